@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace torvelin::platform {
+
+// Standard input and output as the run time sees them: whether each is the console (decided
+// once, at start-up), one-byte writes to a redirected standard output and one-byte reads from a
+// redirected standard input.
+class StandardHandles {
+public:
+    virtual ~StandardHandles() = default;
+    virtual bool input_is_console() const = 0;
+    virtual bool output_is_console() const = 0;
+    // One system write per byte, as the redirected screen output and the reports require.
+    virtual void write_output_byte(std::uint8_t byte) = 0;
+    // The next byte of a redirected standard input; nothing at its end.
+    virtual std::optional<std::uint8_t> read_input_byte() = 0;
+};
+
+}  // namespace torvelin::platform
