@@ -8,4 +8,10 @@ namespace torvelin::runtime {
 // terminal renderer turns them into UTF-8.
 using Text = std::string;
 
+// The longest text the run time holds; a longer join raises error 5.
+inline constexpr std::size_t max_text_length = 32767;
+
+// The bytes of the first text followed by those of the second.
+Text join_texts(const Text& head, const Text& tail);
+
 }  // namespace torvelin::runtime

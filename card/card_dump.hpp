@@ -1,0 +1,13 @@
+#pragma once
+
+#include "card/card_link.hpp"
+#include "card/dialogue_variables.hpp"
+#include "runtime/runtime.hpp"
+
+namespace torvelin::card {
+
+// The read loop: 8 lines of 8 groups of 4 bits, each bit read from the card and its token sent
+// first to file number 1, then to the screen.
+void run_read_loop(runtime::Runtime& rt, CardLink& link, DialogueVariables& v);
+
+}  // namespace torvelin::card

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ports.hpp"
+
+namespace torvelin::card {
+
+// What the card link writes to the data register (bits 7-3 the card's supply, bit 1 its clock,
+// bit 0 its reset line, bit 2 the programming voltage, never raised).
+inline constexpr std::uint8_t detection_write = 0x00;
+inline constexpr std::uint8_t reset_first_write = 0xFA;   // clock up with reset low: address 0
+inline constexpr std::uint8_t reset_second_write = 0xF8;  // clock down
+inline constexpr std::uint8_t bit_read_first_write = 0xF9;   // clock down, reset high: sample now
+inline constexpr std::uint8_t bit_read_second_write = 0xFB;  // clock up: next address
+
+// Status bits the dialogue keeps: a card in the connector, and the card bit at its address.
+inline constexpr std::uint8_t card_present_mask = 0x80;
+inline constexpr std::uint8_t card_bit_mask = 0x40;
+
+// The 16-bit port number of a register number: nearest integer (halfway to even); 0 to 65535 as
+// it is, -32768 to -1 as the same 16 bits unsigned; anything else raises error 6 before any
+// access takes place.
+std::uint16_t port_number(float register_number);
+
+// The bit-level link to the card connector. Each access is a step of its own in the dialogue;
+// the link never waits.
+class CardLink {
+public:
+    explicit CardLink(platform::Ports& ports) : ports_(ports) {}
+
+    void write_data(float data_register, std::uint8_t value);
+    // The status byte read, masked with one bit and kept as the dialogue's single-precision
+    // sample: 0 or the mask's value.
+    float read_status(float status_register, std::uint8_t mask);
+
+private:
+    platform::Ports& ports_;
+};
+
+}  // namespace torvelin::card
