@@ -207,7 +207,7 @@ struct Screen::State {
                 break;
             case 0x1D:
                 if (cursor.column > 1) {
-                    cursor.column = std::min(cursor.column - 1, screen_width);
+                    --cursor.column;
                 } else if (cursor.row > 1) {
                     cursor = {cursor.row - 1, screen_width};
                 }

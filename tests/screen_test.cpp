@@ -497,8 +497,11 @@ TEST(ScreenRedirected, FitRuleUsesTheRedirectedColumn) {
     f.channel->print_text(std::string(70, 'a'), false);
     f.channel->print_text(std::string(11, 'b'), true);
     f.channel->print_text(std::string(10, 'c'), false);
-    EXPECT_EQ(f.handles.output(),
-              std::string(70, 'a') + "\r\n" + std::string(11, 'b') + "\r\n" + std::string(10, 'c'));
+    f.channel->print_text(std::string(85, 'd'), false);  // from column 1 on to column 86
+    f.channel->print_text("e", false);
+    EXPECT_EQ(f.handles.output(), std::string(70, 'a') + "\r\n" + std::string(11, 'b') + "\r\n" +
+                                      std::string(10, 'c') + "\r\n" + std::string(85, 'd') +
+                                      "\r\ne");
 }
 
 TEST(ScreenRedirected, ClearAndColourStillActOnTheDisplay) {
