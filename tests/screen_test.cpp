@@ -515,6 +515,20 @@ TEST(ScreenRedirected, ClearAndColourStillActOnTheDisplay) {
     EXPECT_EQ(f.handles.output(), "");
 }
 
+TEST(ScreenRedirected, TheScreenDeviceStillWritesOnTheDisplay) {
+    ScreenFixture f(false, '.');
+    f.screen->write_text_on_display("ab\tc");
+    f.screen->write_byte_on_display(0x0D);
+    f.screen->write_text_on_display("fits");
+    f.screen->write_byte_on_display(0x07);
+    EXPECT_EQ(row_text(f.frame(), 1).substr(0, 10), "ab      c.");
+    EXPECT_EQ(row_text(f.frame(), 2).substr(0, 5), "fits.");
+    EXPECT_EQ(f.screen->cursor(), (CursorPosition{2, 5}));
+    EXPECT_EQ(f.display.bells(), 1);
+    EXPECT_EQ(f.handles.output(), "");
+    EXPECT_EQ(f.screen->column(), 1);
+}
+
 // --- Printer echo -------------------------------------------------------------------------------
 
 TEST(ScreenPrinterEcho, EchoesWhatTheDisplayShows) {
@@ -596,6 +610,13 @@ TEST(ScreenCursorMark, HiddenWhilePrintingShownForTheEditor) {
     EXPECT_EQ(f.frame().cursor_column, 6);
     f.screen->hide_cursor_mark();
     EXPECT_FALSE(f.frame().cursor_visible);
+    for (const auto& print : std::vector<std::function<void()>>{
+             [&] { f.screen->write_text("x"); }, [&] { f.screen->write_byte('\r'); },
+             [&] { f.screen->clear_screen(-1); }}) {
+        f.screen->show_cursor_mark(CursorShape::block);
+        print();
+        EXPECT_FALSE(f.frame().cursor_visible);
+    }
 }
 
 TEST(ScreenRestore, GivesBackTheCursorAndBlanksAShownKeyLine) {
