@@ -81,8 +81,11 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment) {
         return pace_text.empty() ? std::optional<std::chrono::microseconds>()
                                  : std::optional(parse_pace(pace_text));
     });
-    Backend backend =
-        under("TORVELIN_PORT", [&] { return make_backend(lookup(environment, "TORVELIN_PORT")); });
+    const std::string_view choice = lookup(environment, "TORVELIN_PORT");
+    // A user who never set the variable learns which one to set.
+    const char* const port_variable =
+        choice.empty() ? "TORVELIN_PORT (unset, so auto)" : "TORVELIN_PORT";
+    Backend backend = under(port_variable, [&] { return make_backend(choice); });
 
     std::unique_ptr<Ports> ports = std::move(backend.ports);
     const auto pace =
