@@ -6,31 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "cp437_text.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 namespace {
 
-// The texts below are written as a reader sees them; this turns them into the code page 437
-// bytes the catalog must hold, so that a wrong escape in the catalog shows here.
-Text cp437(std::string_view utf8) {
-    Text out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code_point = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (int k = 1; k < length; ++k) {
-            code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        }
-        i += static_cast<std::size_t>(length);
-        const auto byte = platform::unicode_to_cp437(code_point);
-        EXPECT_TRUE(byte.has_value())
-            << "no code page 437 byte for U+" << std::hex << static_cast<std::uint32_t>(code_point);
-        out += static_cast<char>(byte.value_or('?'));
-    }
-    return out;
-}
+using testing_support::cp437_bytes;
 
 struct Entry {
     std::uint16_t id;
@@ -131,7 +113,7 @@ TEST(MessageCatalog, EveryRunTimeErrorHasItsText) {
     };
     for (const auto& [number, text] : errors) {
         SCOPED_TRACE(number);
-        EXPECT_EQ(lookup_message(error_message_id(number)), cp437(text));
+        EXPECT_EQ(lookup_message(error_message_id(number)), cp437_bytes(text));
     }
 }
 
@@ -170,7 +152,7 @@ TEST(MessageCatalog, PiecesOfReportsAndFailuresHaveTheirTexts) {
     };
     for (const auto& [id, text] : entries) {
         SCOPED_TRACE(testing::Message() << std::hex << id);
-        EXPECT_EQ(lookup_message(id), cp437(text));
+        EXPECT_EQ(lookup_message(id), cp437_bytes(text));
     }
 }
 
