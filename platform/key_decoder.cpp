@@ -26,7 +26,7 @@ std::optional<KeyEvent> decode_character(long code_point, int modifiers) {
         return with_modifiers(Key::break_key, modifiers);
     }
     if (alt && !ctrl && (code_point == 'p' || code_point == 'P')) {
-        return with_modifiers(Key::pause, modifiers);
+        return KeyEvent{Key::pause};
     }
     if (alt && !ctrl && (code_point == 'i' || code_point == 'I')) {
         return KeyEvent{Key::print_screen, 0, false, true, false};

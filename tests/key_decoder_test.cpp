@@ -174,7 +174,7 @@ TEST(KeyDecoder, TerminalKeysStandForThePcKeysNoTerminalSends) {
     KeyDecoder decoder("xterm");
     const std::vector<std::pair<std::string, KeyEvent>> table = {
         {"\x03", {Key::break_key, 0, false, true, false}},
-        {"\x1Bp", {Key::pause, 0, false, false, true}},
+        {"\x1Bp", {Key::pause}},
         {"\x1Bi", {Key::print_screen, 0, false, true, false}},
         // Ctrl+Alt+C is not the break key: it reaches the editor as a key it ignores.
         {"\x1B\x03", {Key::character, 'c', false, true, true}},
