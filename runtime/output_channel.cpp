@@ -1,0 +1,49 @@
+#include "runtime/output_channel.hpp"
+
+namespace torvelin::runtime {
+
+namespace {
+
+// A width of 255 is a file's: its lines never break.
+constexpr int unlimited_width = 255;
+
+// A text that does not fit on the rest of the line starts on a new one; a text of 256 bytes or
+// more always does, unless the line is still empty.
+bool needs_line_end_first(const ChannelTarget& target, std::size_t length) {
+    const int width = target.width();
+    const int column = target.column();
+    if (width == unlimited_width || column <= 1) return false;
+    return length >= 256 || static_cast<int>(length) > width - column + 1;
+}
+
+}  // namespace
+
+OutputChannel::OutputChannel(Screen& screen, FileLookup& files) : screen_(screen), files_(files) {}
+
+void OutputChannel::select_file_for_print(std::int16_t file_number) {
+    file_ = &files_.lookup_for_print(file_number);
+}
+
+void OutputChannel::print_text(const Text& text, bool ends_line) {
+    ChannelTarget& target = current();
+    if (needs_line_end_first(target, text.size())) target.line_end();
+    target.write_text(text);
+    if (!ends_line) return;
+    target.line_end();
+    reset();
+}
+
+void OutputChannel::reset() {
+    ChannelTarget* const file = file_;
+    if (!file) return;
+    // The screen is the channel again before the file is told, so that a failing flush is
+    // reported with the channel already reset.
+    file_ = nullptr;
+    file->end_of_print();
+}
+
+ChannelTarget& OutputChannel::current() const {
+    return file_ ? *file_ : screen_;
+}
+
+}  // namespace torvelin::runtime
