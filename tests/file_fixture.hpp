@@ -93,15 +93,24 @@ inline std::uintmax_t size_on_disk(const std::filesystem::path& path) {
 }
 
 // A card dump as the read loop prints it: a token per bit, a blank after every fourth, a line
-// end after every thirty-second. 592 bytes.
+// end after every thirty-second, each token its own print statement. 592 bytes. The callback
+// sees the count of bytes printed after each statement.
 inline void print_card_dump(runtime::ChannelTarget& target,
-                            const std::function<void(int)>& after_token = {}) {
+                            const std::function<void(int)>& after_statement = {}) {
+    int printed = 0;
     for (int bit = 0; bit < 256; ++bit) {
         target.write_text(bit % 3 == 0 ? "1 " : "0 ");
-        if (bit % 4 == 3) target.write_text(" ");
-        if (bit % 32 == 31) target.line_end();
+        printed += 2;
+        if (bit % 4 == 3) {
+            target.write_text(" ");
+            ++printed;
+        }
+        if (bit % 32 == 31) {
+            target.line_end();
+            printed += 2;
+        }
         target.end_of_print();
-        if (after_token) after_token(bit);
+        if (after_statement) after_statement(printed);
     }
 }
 
