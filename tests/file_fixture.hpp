@@ -4,6 +4,8 @@
 // root, with CARTES as its current directory), a screen and a console that keep what reaches
 // them, and a count of the system writes at the platform boundary.
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -75,6 +77,27 @@ class ConsoleBytes final : public runtime::ByteSink {
   public:
     std::string bytes;
     void write_byte(std::uint8_t byte) override { bytes += static_cast<char>(byte); }
+};
+
+// A file size limit for as long as it lives, as a full disk stands for: a write past it writes
+// what fits and then fails, and SIGXFSZ is ignored so that the failure is what arrives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::signal(SIGXFSZ, previous_signal_);
+    }
+
+  private:
+    rlimit previous_{};
+    sighandler_t previous_signal_;
 };
 
 // The number of the run-time error that the call raises, 0 when it raises none.

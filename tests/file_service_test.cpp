@@ -1,8 +1,6 @@
 #include "runtime/file_service.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@ namespace {
 using testing_support::card_dump_bytes;
 using testing_support::error_number_of;
 using testing_support::FileServiceOnTree;
+using testing_support::FileSizeLimit;
 using testing_support::FileTree;
 using testing_support::print_card_dump;
 using testing_support::read_file;
@@ -23,27 +22,6 @@ using testing_support::size_on_disk;
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// A file size limit for as long as it lives, as a full disk stands for: a write past it writes
-// what fits and then fails, and SIGXFSZ is ignored so that the failure is what arrives.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        ::signal(SIGXFSZ, previous_signal_);
-    }
-
-  private:
-    rlimit previous_{};
-    sighandler_t previous_signal_;
-};
 
 // The card dump reaches the disk in two writes: the first 512 bytes when the 513th is printed
 // (after the old content, if any, was cut), the last 80 at the close.
