@@ -50,7 +50,7 @@ TEST(ProgramRedirected, OneCardGivesTheDumpFileAndEndsOnN) {
 }
 
 TEST(ProgramRedirected, LineEndsOfEveryKindAcceptALine) {
-    for (const std::string& end : {"\n", "\r", "\r\n"}) {
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
         SCOPED_TRACE(testing::PrintToString(end));
         TemporaryDirectory directory;
         const auto result = run_redirected(directory.path(), with_card(),
