@@ -97,12 +97,6 @@ class Drawing {
         }
     }
 
-    void move_to(int r, int c) {
-        out += best_move(r, c);
-        row = r;
-        column = c;
-    }
-
     void set_pen(std::uint8_t attribute) {
         if (pen == attribute) return;
         const int foreground = terminal_colour(attribute & 0x0F);
@@ -144,6 +138,7 @@ class Drawing {
         return best;
     }
 
+  public:
     // Brings the cursor to (r, c). Over a short gap of cells that already show what they should,
     // writing them again in the current pen is cheaper than a cursor move.
     void reach(int r, int c, const Frame& next) {
@@ -167,6 +162,7 @@ class Drawing {
         column = c;
     }
 
+  private:
     // Where a run of blanks in one attribute that starts at the changed cell c ends, when erasing
     // it in the background colour is shorter than writing blanks; c itself when it is not.
     template <typename Changed>
@@ -247,7 +243,7 @@ std::string Renderer::update(const Frame* shown, const Frame& next, TerminalSize
             .cursor_style[shape == CursorShape::underline ? blinking_underline : blinking_block];
     };
     if (shows_cursor(next, size)) {
-        drawing.move_to(next.cursor_row, next.cursor_column);
+        drawing.reach(next.cursor_row, next.cursor_column, next);
         // Showing the cursor may also set its blinking, so the shape comes after it.
         if (!cursor_was_shown) {
             drawing.out += sequences_.show_cursor;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace torvelin::platform {
 namespace {
@@ -69,6 +70,8 @@ TerminalSequences TerminalSequences::ansi() {
         }
     }
     for (int n = 1; n <= 80; ++n) s.forward[n] = formatted("\x1b[%dC", n);
+    s.forward[1] = "\x1b[C";
+    s.addresses[0] = "\x1b[H";
     for (int colour = 0; colour < 16; ++colour) s.foreground[colour] = ansi_foreground(colour);
     for (int colour = 0; colour < 8; ++colour)
         s.background[colour] = formatted("\x1b[%dm", 40 + colour);
@@ -102,6 +105,13 @@ TerminalSequences TerminalSequences::for_terminal(const char* terminal_name) {
     }
     if (const char* cuf = capability("cuf")) {
         for (int n = 1; n <= 80; ++n) s.forward[n] = with_parameter(cuf, n);
+    }
+    // The short forms, where the description has them.
+    if (const char* cuf1 = capability("cuf1"); cuf1 && std::strlen(cuf1) < s.forward[1].size()) {
+        s.forward[1] = without_padding(cuf1);
+    }
+    if (const char* home = capability("home"); home && std::strlen(home) < s.addresses[0].size()) {
+        s.addresses[0] = without_padding(home);
     }
     const char* ech = capability("ech");
     for (int n = 1; n <= 80; ++n) s.erase_run[n] = ech ? with_parameter(ech, n) : "";

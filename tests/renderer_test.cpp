@@ -239,6 +239,40 @@ TEST(Renderer, OneChangedCellSendsOnlyThatCell) {
     EXPECT_EQ(bytes.find("1 "), std::string::npos) << bytes;
 }
 
+// libvterm holds the cursor in the last column as most terminals do, so the terminals that wrap
+// (and scroll) at once are checked on the bytes.
+TEST(Renderer, BottomRightCellNeverScrolls) {
+    TerminalSequences no_wrap_control = TerminalSequences::ansi();
+    no_wrap_control.wrap_off.clear();
+    no_wrap_control.wrap_on.clear();
+    struct Case {
+        const char* name;
+        TerminalSequences sequences;
+        bool drawn;
+        bool wrapping_off_around;
+    };
+    const Case cases[] = {
+        {"cursor waits in the last column", TerminalSequences::for_terminal("xterm-256color"), true,
+         false},
+        {"wraps at once: wrapping off around it", TerminalSequences::ansi(), true, true},
+        {"wraps at once, no way to stop it", no_wrap_control, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame shown;
+        cursor(shown, 0, 0, false);
+        Frame next = shown;
+        put(next, 24, 79, "X", 0x07);
+        const std::string bytes = Renderer(c.sequences).update(&shown, next, {25, 80});
+        EXPECT_EQ(bytes.find('X') != std::string::npos, c.drawn) << bytes;
+        EXPECT_EQ(bytes.find("\x1b[?7lX\x1b[?7h") != std::string::npos, c.wrapping_off_around)
+            << bytes;
+        // The same cell on a wider terminal is an ordinary one.
+        EXPECT_EQ(Renderer(c.sequences).update(&shown, next, {25, 81}).find("?7l"),
+                  std::string::npos);
+    }
+}
+
 TEST(Renderer, ResizeRedrawsAtTheNewSize) {
     const Renderer renderer(TerminalSequences::for_terminal("xterm-256color"));
     Frame frame;
