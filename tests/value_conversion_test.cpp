@@ -256,6 +256,10 @@ TEST(ValueConversion, RoundingThroughEveryIntermediate) {
         gives_bits("5.96274638553495540E-8", 0x33800C8C),
         gives_bits("9.64142341148105300E+37", 0x7E91116A),
         gives_bits("9.92182371172865205E-41", 0x00011494),
+        // ... and where multiplying from the highest octal digit down would give another single.
+        gives_bits("6.69028260745108171E-3", 0x3BDB3A29),
+        gives_bits("7.46005365255633362E+30", 0x72BC5178),
+        gives_bits("8.99992031911411905E-27", 0x14324304),
         // At the top of single precision: the double of the first line is the halfway point
         // between the largest single and 2^128, and a tie goes up.
         raises("3.40282356779733661E38", 6),
