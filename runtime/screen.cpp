@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "runtime/run_time_error.hpp"
 
@@ -44,7 +45,7 @@ struct Screen::State {
 
     int foreground = 7;
     int background = 0;
-    int border = 0;
+    int border = 0;  // kept as the colour statement sets it; the host has no border to show it
     std::uint8_t attribute = 0x07;
 
     bool function_key_flag = false;

@@ -456,6 +456,62 @@ TEST(ScreenSetColour, OnlyLaterWritesUseTheNewAttribute) {
     EXPECT_EQ(f.frame().at(24, 79), (Cell{' ', 0x0E}));
 }
 
+TEST(ScreenSetColour, TitleScreenShowsEachWordInItsColour) {
+    ScreenFixture f(true, '.');
+    const auto colour = [&](std::int16_t c) { f.set_foreground(c); };
+    f.screen->clear_screen(-1);
+    colour(14);
+    f.channel->print_text(
+        "Lecture des donn\x82"
+        "es d'une TELECARTE",
+        true);
+    colour(7);
+    f.channel->print_text("", true);
+    colour(2);
+    f.channel->print_text("Adresse", false);
+    colour(7);
+    f.channel->print_text(" de base du ", false);
+    colour(2);
+    f.channel->print_text(
+        "port parall\x8a"
+        "le",
+        false);
+    colour(7);
+    f.channel->print_text(" (888 en g\x82n\x82ral): ", false);
+
+    struct Run {
+        int row;
+        std::string text;
+        std::uint8_t attribute;
+    };
+    const std::vector<Run> runs = {
+        {1,
+         "Lecture des donn\x82"
+         "es d'une TELECARTE",
+         0x0E},
+        {3, "Adresse", 0x02},
+        {3, " de base du ", 0x07},
+        {3,
+         "port parall\x8a"
+         "le",
+         0x02},
+        {3, " (888 en g\x82n\x82ral): ", 0x07},
+    };
+    Frame expected = f.frame();
+    for (Cell& cell : expected.cells) cell = {' ', 0x07};
+    int column = 0;
+    int row = 0;
+    for (const Run& run : runs) {
+        if (run.row != row) column = 0;
+        row = run.row;
+        for (const char c : run.text) {
+            expected.at(row - 1, column++) = {static_cast<std::uint8_t>(c), run.attribute};
+        }
+    }
+    EXPECT_TRUE(f.frame().cells == expected.cells);
+    EXPECT_EQ(f.screen->cursor(), (CursorPosition{3, column + 1}));
+}
+
 // --- Standard output not the console ----------------------------------------------------------
 
 struct RedirectedCase {
