@@ -39,10 +39,6 @@ std::string describe(char c) {
     return std::string("byte 0x") + digits[byte >> 4] + digits[byte & 0x0F];
 }
 
-std::string system_text(int error) {
-    return std::system_category().message(error);
-}
-
 }  // namespace
 
 CardBits parse_card_image(std::string_view text) {
@@ -85,7 +81,7 @@ CardBits parse_card_image(std::string_view text) {
 CardBits read_card_image(const std::filesystem::path& file) {
     const std::string where = "card image " + file.string() + ": ";
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw SetupError(where + system_text(errno));
+    if (fd < 0) throw SetupError(where + std::system_category().message(errno));
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -94,7 +90,7 @@ CardBits read_card_image(const std::filesystem::path& file) {
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            throw SetupError(where + system_text(error));
+            throw SetupError(where + std::system_category().message(error));
         }
         if (got == 0) break;
         text.append(buffer, static_cast<std::size_t>(got));

@@ -12,7 +12,7 @@ namespace torvelin::platform {
 // (port in four hexadecimal digits, value in two, capitals), each line handed to the system as
 // soon as the access is done, so that the log survives a crash or a hung reader.
 class LoggedPorts : public Ports {
-  public:
+public:
     // Throws SetupError "FILE: CAUSE" when the file cannot be opened for appending.
     LoggedPorts(std::unique_ptr<Ports> inner, std::string file);
     ~LoggedPorts() override;
@@ -23,7 +23,7 @@ class LoggedPorts : public Ports {
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
 
-  private:
+private:
     void log(char kind, std::uint16_t port, std::uint8_t value);
 
     std::unique_ptr<Ports> inner_;

@@ -13,14 +13,14 @@ namespace torvelin::platform {
 // next. The card link never waits, as it was made for a slow bus; a modern machine would
 // otherwise drive the reader faster than its lines settle.
 class PacedPorts : public Ports {
-  public:
+public:
     PacedPorts(std::unique_ptr<Ports> inner, std::chrono::microseconds pace)
         : inner_(std::move(inner)), pace_(pace) {}
 
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
 
-  private:
+private:
     using Clock = std::chrono::steady_clock;
     void wait_for_turn() const;
 

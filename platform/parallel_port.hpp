@@ -19,7 +19,7 @@ constexpr std::optional<ParallelRegister> register_at(std::uint16_t base, std::u
 // One parallel port, reached through its driver rather than by I/O address. The status
 // register is read-only: a write to it goes nowhere, as on the PC.
 class ParallelPort {
-  public:
+public:
     virtual ~ParallelPort() = default;
     virtual void write_register(ParallelRegister which, std::uint8_t value) = 0;
     virtual std::uint8_t read_register(ParallelRegister which) = 0;

@@ -14,14 +14,14 @@ namespace torvelin::platform {
 // numbers base, base+1 and base+2 of each port reach its data, status and control registers;
 // any other port number reads 00h and ignores writes.
 class ParportAuto : public Ports {
-  public:
+public:
     explicit ParportAuto(std::map<std::uint16_t, std::unique_ptr<ParallelPort>> ports_by_base)
         : ports_by_base_(std::move(ports_by_base)) {}
 
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
 
-  private:
+private:
     struct Target {
         ParallelPort* port;
         ParallelRegister which;

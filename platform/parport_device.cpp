@@ -16,10 +16,6 @@ namespace torvelin::platform {
 
 namespace {
 
-std::string system_text(int error) {
-    return std::system_category().message(error);
-}
-
 int ioctl_retrying(int fd, unsigned long request, void* argument) {
     int result;
     do {
@@ -32,14 +28,15 @@ int ioctl_retrying(int fd, unsigned long request, void* argument) {
 
 ParportDevice::ParportDevice(std::string device) : device_(std::move(device)) {
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) throw SetupError(device_ + ": " + system_text(errno));
+    if (fd_ < 0) throw SetupError(device_ + ": " + std::system_category().message(errno));
     // The driver answers this one without a claim; anything else (a plain file, another kind of
     // device) refuses it.
     int mode = 0;
     if (ioctl_retrying(fd_, PPGETMODE, &mode) < 0) {
         const int error = errno;
         ::close(fd_);
-        throw SetupError(device_ + ": no parallel-port device (" + system_text(error) + ")");
+        throw SetupError(device_ + ": no parallel-port device (" +
+                         std::system_category().message(error) + ")");
     }
 }
 
@@ -49,7 +46,7 @@ ParportDevice::~ParportDevice() {
 }
 
 void ParportDevice::fail(const char* request) const {
-    throw PortFailure(device_ + ": " + request + ": " + system_text(errno));
+    throw PortFailure(device_ + ": " + request + ": " + std::system_category().message(errno));
 }
 
 void ParportDevice::claim() {

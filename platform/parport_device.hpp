@@ -11,7 +11,7 @@ namespace torvelin::platform {
 // claimed at the first access, so that another user of the port is only kept out while the
 // program really drives it, and released when the object goes.
 class ParportDevice : public ParallelPort {
-  public:
+public:
     // Throws SetupError "DEVICE: CAUSE" when the device cannot be opened or is no parallel port.
     explicit ParportDevice(std::string device);
     ~ParportDevice() override;
@@ -22,7 +22,7 @@ class ParportDevice : public ParallelPort {
     void write_register(ParallelRegister which, std::uint8_t value) override;
     std::uint8_t read_register(ParallelRegister which) override;
 
-  private:
+private:
     void claim();
     [[noreturn]] void fail(const char* request) const;
 

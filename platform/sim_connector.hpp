@@ -19,13 +19,13 @@ namespace torvelin::platform {
 // high. Status register: bit 7 a card is inserted, bit 6 the card bit at the counter while the
 // card is powered (else 0), bits 0-5 always 1 so that a reader that forgets to mask them fails.
 class SimConnector : public Ports {
-  public:
+public:
     explicit SimConnector(std::optional<CardBits> card) : card_(card) {}
 
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
 
-  private:
+private:
     struct Connector {
         std::uint8_t data = 0x00;
         std::uint8_t address = 0;

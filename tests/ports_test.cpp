@@ -235,7 +235,7 @@ TEST(PacedPortsTest, AccessesAreAtLeastThePaceApart) {
 
 // A parallel port that records which register each access reached.
 class RecordingParallelPort : public ParallelPort {
-  public:
+public:
     explicit RecordingParallelPort(std::vector<std::string>& accesses, std::string name)
         : accesses_(accesses), name_(std::move(name)) {}
     void write_register(ParallelRegister which, std::uint8_t value) override {
@@ -246,7 +246,7 @@ class RecordingParallelPort : public ParallelPort {
         return which == ParallelRegister::status ? 0x87 : 0x11;
     }
 
-  private:
+private:
     static const char* label(ParallelRegister which) {
         switch (which) {
             case ParallelRegister::data:
