@@ -14,7 +14,6 @@ constexpr std::uint8_t blank = 0x20;
 
 // Control codes of the editor, by the key that usually sends them.
 namespace code {
-constexpr std::uint8_t zero_byte = 0x00;
 constexpr std::uint8_t word_left = 0x02;
 constexpr std::uint8_t break_key = 0x03;
 constexpr std::uint8_t erase_to_end = 0x05;
@@ -28,7 +27,6 @@ constexpr std::uint8_t end = 0x0E;
 constexpr std::uint8_t insert = 0x12;
 constexpr std::uint8_t function_key_line = 0x14;
 constexpr std::uint8_t erase_line = 0x15;
-constexpr std::uint8_t escape = 0x1B;
 constexpr std::uint8_t right = 0x1C;
 constexpr std::uint8_t left = 0x1D;
 constexpr std::uint8_t del = 0x7F;
@@ -170,7 +168,6 @@ bool LineEditor::act(std::uint8_t code) {
         case code::enter:
         case code::end:
         case code::erase_line:
-        case code::escape:
         case code::right:
         case code::left:
             insert_ = false;
@@ -207,7 +204,6 @@ bool LineEditor::act(std::uint8_t code) {
             show_cursor();
             return false;
         case code::erase_line:
-        case code::escape:
             cursor_ = 0;
             erase(0, length);
             return false;

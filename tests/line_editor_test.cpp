@@ -115,7 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"tab_inserts", "abc" + home + ins + tab, "        abc", 8},
         EditCase{"erase_to_end", "abcdef" + left + left + erase_to_end, "abcd", 4},
         EditCase{"erase_line", "abc" + esc, "", 0},
-        EditCase{"esc_byte_erases_line", "abc\x1B", "", 0},
         EditCase{"ctrl_j_does_nothing_but_ends_insert", "abc" + home + ins + ctrl_j + "x", "xbc",
                  1},
         EditCase{"ctrl_letters_enter_the_line", "\x01\x04\x0F\x10\x11\x13\x16\x17\x18\x19\x1A",

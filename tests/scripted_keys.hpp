@@ -45,6 +45,18 @@ class ScriptedKeys : public runtime::KeySource {
         for (const char byte : bytes) type_ahead(std::string_view(&byte, 1));
     }
     void press(runtime::KeyCode key) { groups_.push_back({key}); }
+    // The key joins the last group: it is waiting together with the keys before it.
+    void append(runtime::KeyCode key) {
+        if (groups_.empty()) groups_.emplace_back();
+        groups_.back().push_back(key);
+    }
+    // True when every key of the script has been read.
+    bool played() const {
+        for (const auto& group : groups_) {
+            if (!group.empty()) return false;
+        }
+        return true;
+    }
 
     bool key_waiting() override {
         if (redirected_) return true;
