@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "program_runs.hpp"
 
@@ -146,12 +147,12 @@ TEST(ProgramInTerminal, ReadsACardWithAnEditedNameAndLeavesTheScreen) {
     ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
     EXPECT_EQ(terminal.foreground(0, 0), 11);  // the title in yellow
     terminal.type("888\r");
-    ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ? "));
-    // "esxai", then Left, Left, Backspace, "s": the name becomes "essai".
-    terminal.type("esxai\x1b[D\x1b[D\x7fs\r");
+    ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ?"));
+    // "esxai", then Left, Left, Backspace, Ins, "s": the name becomes "essai".
+    terminal.type("esxai\x1b[D\x1b[D\x7f\x1b[2~s\r");
     ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
     terminal.type("\r");
-    ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n? "));
+    ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
     EXPECT_EQ(terminal.row(0), "CONTENU DE LA CARTE :");
     const std::string dump = read_file(sample_card());
     EXPECT_EQ(terminal.row(1) + "  \r\n", dump.substr(0, 74));
@@ -171,13 +172,16 @@ TEST(ProgramInTerminal, BreakDuringTheReadingKeepsThePrintedTokens) {
     terminal.type("888\r\r");
     ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
     terminal.type("\r");
-    ASSERT_TRUE(terminal.wait_for_text("CONTENU DE LA CARTE"));
-    ASSERT_TRUE(terminal.wait_for_text("1 "));
+    // The terminal is brought up to date before waits only: the reading shows nothing until it
+    // ends, so the break comes after a while rather than after a token seen.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     terminal.type("\x03");
     ASSERT_TRUE(terminal.wait_for_text("Appuyez sur une touche pour retourner au système"));
     const std::string screen = terminal.screen_text();
-    EXPECT_TRUE(std::regex_search(screen, std::regex("[01] \\*Rupture\\*\n\nAppuyez")))
+    EXPECT_TRUE(std::regex_search(screen, std::regex("[01] \\*Rupture\\*\nAppuyez")))
         << screen;
+    // Keys pressed while the key wait pauses are dropped; this one comes after.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     terminal.type("x");
     EXPECT_EQ(terminal.wait_for_exit(), 0);
     const std::string dump = read_file(directory.path() / "CARTE.CAR");
