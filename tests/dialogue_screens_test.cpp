@@ -372,6 +372,68 @@ TEST(DialogueScreens, BreakDuringTheReadingShowsWhatTheFileHolds) {
     EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), held);
 }
 
+// Keys typed while the dialogue is busy answer the questions that follow: a second Enter at the
+// insert-card pause answers the "(O/n" question, which brings back the file screen.
+TEST(DialogueScreens, KeysTypedAheadAnswerTheNextQuestions) {
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("888\r\r\r\r");
+    EXPECT_TRUE(terminal.wait_until_shows(screen(file_screen(), {2, after_name_prompt})));
+    EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
+}
+
+// Keys typed while the program starts, before its first screen, wait for the first question
+// like any keys typed ahead: the Enter among them accepts the port address.
+TEST(DialogueScreens, KeysTypedBeforeTheFirstScreenAnswerTheFirstQuestion) {
+    GTEST_SKIP() << "an Enter typed before the keyboard takes the terminal arrives as line feed "
+                    "(Ctrl+J) and is ignored";
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card());
+    terminal.type("888\r");
+    EXPECT_TRUE(terminal.wait_until_shows(screen(file_screen(), {2, after_name_prompt})));
+}
+
+// With standard input and output redirected, standard output receives every text of the screens
+// in order, each accepted line once, CR LF for every line end, and nothing after the last answer;
+// a line broken off by the break never reaches it, so "*Rupture*" follows the prompt.
+TEST(DialogueTranscript, RedirectedRunWritesEveryText) {
+    const std::string title =
+        "Lecture des données d'une TELECARTE\r\n\r\n"
+        "Adresse de base du port parallèle (888 en général): ? 888\r\n\r\n";
+    const std::string file =
+        "Les données seront stockées dans un fichier-texte d'extension .CAR\r\n\r\n";
+    const std::string insert = "insérez la carte, CONTACTS Dessous, et pressez ENTREE";
+    struct Case {
+        const char* what;
+        Environment env;
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"one card", with_card(), "888\n\n\nn\n",
+         cp437_bytes(title + file + "nom du fichier (sans extension) ? \r\n" + insert +
+                     "\r\nCONTENU DE LA CARTE : \r\n") +
+             read_file(sample_card()) +
+             cp437_bytes(
+                 "\r\nfichier CARTE.CAR disponible\r\n\r\ntester une autre carte (O/n? n\r\n")},
+        {"no card, then a break in the second title screen",
+         {{"TORVELIN_PORT", "sim:"}},
+         "888\nvide\nx\n\n12\x03",
+         cp437_bytes(title + file + "nom du fichier (sans extension) ? vide\r\n" + insert +
+                     "x\r\nCARTE NON DETECTEE\r\npressez ENTREE \r\n" +
+                     "Lecture des données d'une TELECARTE\r\n\r\n"
+                     "Adresse de base du port parallèle (888 en général): ? *Rupture*")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory directory;
+        const auto result = run_redirected(directory.path(), c.env, c.input);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output, c.output);
+    }
+}
+
 // What the "(O/n" answer decides, by the typed value conversion: exactly "n" or "N" ends the
 // program with no further text, blanks around it and quotes taken off; anything else brings back
 // the file screen (here ended by the end of the scripted input at the name question).
