@@ -125,6 +125,21 @@ std::vector<std::string> dump_lines(const std::string& dump) {
     return lines;
 }
 
+// A dump line as it shows when the file is a device that shows each item too: a token "1 "
+// becomes "1 1 ", a group separator two blanks.
+std::string each_item_twice(const std::string& line) {
+    std::string twice;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == ' ') {
+            twice += "  ";
+        } else {
+            twice += std::string{line[i], ' ', line[i], ' '};
+            ++i;
+        }
+    }
+    return twice;
+}
+
 std::vector<Line> read_screen(const std::string& file_name, const std::string& answer = "") {
     std::vector<Line> lines = {{0, {{"CONTENU DE LA CARTE : ", yellow}}}};
     const std::vector<std::string> dump = dump_lines(read_file(sample_card()));
@@ -310,17 +325,7 @@ TEST(DialogueScreens, ScreenDeviceAsTheFileShowsEveryTokenTwice) {
     std::vector<std::string> rows = {"CONTENU DE LA CARTE : "};
     const std::vector<std::string> dump = dump_lines(read_file(sample_card()));
     for (int k = 0; k < 8; ++k) {
-        // A token "1 " becomes "1 1 ", a group separator two blanks.
-        const std::string& line = dump[static_cast<std::size_t>(k)];
-        std::string twice;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == ' ') {
-                twice += "  ";
-            } else {
-                twice += std::string{line[i], ' ', line[i], ' '};
-                ++i;
-            }
-        }
+        const std::string twice = each_item_twice(dump[static_cast<std::size_t>(k)]);
         rows.push_back(twice.substr(0, 80));
         rows.push_back(twice.substr(80));
         rows.push_back("");
@@ -580,6 +585,23 @@ TEST(DialogueNames, DeviceWordsThatCannotTakeTheDump) {
                                      std::regex("[0-9A-F]{4}:01A9\r\n")));
         EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
     }
+}
+
+// CONS: as the name makes the console file number 1, which writes where standard output goes:
+// each item twice, each dump line ended by the file's CR LF and then by the screen's.
+TEST(DialogueNames, ConsoleDeviceAsTheFileWritesWhereStandardOutputGoes) {
+    TemporaryDirectory directory;
+    const auto result = run_redirected(directory.path(), with_card(), "888\nCONS:\n\nn\n");
+    EXPECT_EQ(result.exit_status, 0);
+    std::string expected = "CONTENU DE LA CARTE : \r\n";
+    const std::vector<std::string> dump = dump_lines(read_file(sample_card()));
+    for (int k = 0; k < 8; ++k)
+        expected += each_item_twice(dump[static_cast<std::size_t>(k)]) + "\r\n\r\n";
+    expected += "\r\nfichier CONS:.CAR disponible\r\n\r\ntester une autre carte (O/n? n\r\n";
+    const std::size_t at = result.output.find("CONTENU");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.substr(at), expected);
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
 
 // With standard output redirected the screen as file number 1 still writes on the display, so
