@@ -217,6 +217,29 @@ TEST(DialogueScreens, AnotherCardUnderTheSameNameReplacesItsFile) {
               log.rfind("W 0378 00\n"));
 }
 
+// The summary's items follow the fit rule: a name that does not fit behind "fichier " starts the
+// next row, and so does " disponible" after a name that fills its row; the question moves down.
+TEST(DialogueScreens, LongNameMovesTheSummaryItemsDown) {
+    TemporaryDirectory directory;
+    const std::string folders =
+        "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
+    std::filesystem::create_directories(directory.path() / folders);
+    const std::string name = folders + "/X";
+    PtySession terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("888\r" + name + "\r\r");
+    std::vector<Line> lines = read_screen("");
+    lines.resize(9);  // the heading and the dump
+    lines.push_back({10, {{"fichier "}}});
+    lines.push_back({11, {{name + ".CAR"}}});
+    lines.push_back({12, {{" disponible"}}});
+    lines.push_back({14, {{"tester une autre carte (O/n? "}}});
+    EXPECT_TRUE(terminal.wait_until_shows(screen(lines, {14, after_another_card})));
+    terminal.type("n\r");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_EQ(read_file(directory.path() / (folders + "/X.CAR")), read_file(sample_card()));
+}
+
 // Without a card the file screen says so and waits; after Enter the title screen asks for the
 // port again, and the file named at that pass is left empty. A break at a question writes
 // "*Rupture*" right after the typed text, then the key wait.
