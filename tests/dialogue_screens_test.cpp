@@ -422,6 +422,36 @@ TEST(DialogueScreens, KeysTypedBeforeTheFirstScreenAnswerTheFirstQuestion) {
     EXPECT_TRUE(terminal.wait_until_shows(screen(file_screen(), {2, after_name_prompt})));
 }
 
+// With the printer echo switched on at the first question, the printer gets what the screens
+// show from then on, in order, with CR LF line ends: the accepted lines once each, never the
+// tokens that go to the file.
+TEST(DialogueScreens, PrinterEchoGetsWhatTheScreensShow) {
+    TemporaryDirectory directory;
+    const std::filesystem::path printer = directory.path() / "printer";
+    { std::ofstream{printer}; }
+    Environment env = with_card();
+    env["TORVELIN_LPT1"] = printer.string();
+    PtySession terminal(directory.path(), env);
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("\x1bi");  // Alt+I
+    // The editor takes the echo key at its next empty poll: keys typed ahead with it would be
+    // read first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    terminal.type("888\r\r\r");
+    ASSERT_TRUE(terminal.wait_for_text("(O/n?"));
+    terminal.type("n\r");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_EQ(
+        read_file(printer),
+        cp437_bytes("888\r\n\r\n"
+                    "Les données seront stockées dans un fichier-texte d'extension .CAR\r\n\r\n"
+                    "nom du fichier (sans extension) ? \r\n"
+                    "insérez la carte, CONTACTS Dessous, et pressez ENTREE\r\n"
+                    "CONTENU DE LA CARTE : \r\n") +
+            read_file(sample_card()) +
+            "\r\nfichier CARTE.CAR disponible\r\n\r\ntester une autre carte (O/n? n\r\n");
+}
+
 // With standard input and output redirected, standard output receives every text of the screens
 // in order, each accepted line once, CR LF for every line end, and nothing after the last answer;
 // a line broken off by the break never reaches it, so "*Rupture*" follows the prompt.
