@@ -211,10 +211,10 @@ TEST(DialogueScreens, AnotherCardUnderTheSameNameReplacesItsFile) {
     terminal.type("N\r");
     EXPECT_EQ(terminal.wait_for_exit(), 0);
     EXPECT_EQ(read_file(directory.path() / "ESSAI.CAR"), read_file(sample_card()));
-    // Both readings went to the port typed once.
+    // Both readings, in full, went to the port typed once.
     const std::string log = read_file(directory.path() / "ports.log");
-    EXPECT_EQ(log.find("W 0378 00\nR 0379 BF\n", log.find("W 0378 FB\n")),
-              log.rfind("W 0378 00\n"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2 * (515 + 257));
+    EXPECT_EQ(std::regex_replace(log, std::regex("(W 0378|R 0379) [0-9A-F]{2}\n"), ""), "");
 }
 
 // The summary's items follow the fit rule: a name that does not fit behind "fichier " starts the
