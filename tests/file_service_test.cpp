@@ -288,6 +288,7 @@ TEST(DeviceOutput, PrinterGetsEachStatementWhenItEnds) {
 TEST(FileFaults, DiskFullWhilePrinting) {
     FileServiceOnTree on;
     const auto path = on.tree.cartes / "CARTE.CAR";
+    const long descriptors = testing_support::open_descriptor_count();
     on.service.open_file("CARTE.CAR", 1);
     int error = 0;
     {
@@ -295,6 +296,7 @@ TEST(FileFaults, DiskFullWhilePrinting) {
         error = error_number_of([&] { print_card_dump(on.service.lookup_for_print(1)); });
     }
     EXPECT_EQ(error, 61);
+    EXPECT_EQ(testing_support::open_descriptor_count(), descriptors);
     EXPECT_EQ(read_file(path), card_dump_bytes().substr(0, 300));
     EXPECT_EQ(error_number_of([&] { on.service.lookup_for_print(1); }), 52);
     on.service.close_files({});
@@ -304,6 +306,7 @@ TEST(FileFaults, DiskFullWhilePrinting) {
 TEST(FileFaults, DiskFullAtTheClose) {
     FileServiceOnTree on;
     const auto path = on.tree.cartes / "CARTE.CAR";
+    const long descriptors = testing_support::open_descriptor_count();
     on.service.open_file("CARTE.CAR", 1);
     print_card_dump(on.service.lookup_for_print(1));
     int error = 0;
@@ -312,6 +315,7 @@ TEST(FileFaults, DiskFullAtTheClose) {
         error = error_number_of([&] { on.service.close_files({}); });
     }
     EXPECT_EQ(error, 61);
+    EXPECT_EQ(testing_support::open_descriptor_count(), descriptors);
     EXPECT_EQ(read_file(path), card_dump_bytes().substr(0, 550));
     EXPECT_EQ(error_number_of([&] { on.service.lookup_for_print(1); }), 52);
     EXPECT_EQ(error_number_of([&] { on.service.close_files({}); }), 0);
