@@ -1,1 +1,101 @@
-int main() { return 0; }
+// The program's entry: builds the host from the environment, starts the run time on it, runs the
+// reading dialogue and returns the exit status. Every way out goes through the run time's
+// termination and then through the destructors below, which give the terminal back.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "card/card_link.hpp"
+#include "card/reading_dialogue.hpp"
+#include "platform/host_files.hpp"
+#include "platform/host_standard_handles.hpp"
+#include "platform/memory_display.hpp"
+#include "platform/port_backend.hpp"
+#include "platform/setup_error.hpp"
+#include "platform/signals.hpp"
+#include "platform/terminal_display.hpp"
+#include "platform/terminal_keyboard.hpp"
+#include "runtime/keyboard_hook.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/redirected_key_source.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/terminal_key_source.hpp"
+
+namespace {
+
+using namespace torvelin;
+
+const char* environment_variable(const char* name) { return std::getenv(name); }
+
+const char* terminal_type() {
+    const char* type = std::getenv("TERM");
+    return type != nullptr && *type != '\0' ? type : "dumb";
+}
+
+int run() {
+    platform::SignalHandlers signal_handlers;
+
+    // A configuration that cannot be used stops the program before anything is shown.
+    std::unique_ptr<platform::Ports> ports;
+    std::unique_ptr<platform::HostFiles> files;
+    try {
+        ports = platform::make_ports(environment_variable);
+        files = std::make_unique<platform::HostFiles>(platform::host_files_settings(
+            environment_variable, std::filesystem::current_path()));
+    } catch (const platform::SetupError& error) {
+        std::fprintf(stderr, "torvelin: %s\n", error.what());
+        return 2;
+    }
+
+    platform::HostStandardHandles handles;
+    platform::SignalFlags& signals = platform::signal_flags();
+
+    std::unique_ptr<platform::TerminalDisplay> terminal =
+        platform::TerminalDisplay::open_controlling_terminal(signals);
+    platform::MemoryDisplay unseen;
+    platform::Display& display =
+        terminal ? static_cast<platform::Display&>(*terminal) : static_cast<platform::Display&>(unseen);
+
+    runtime::KeyboardHook hook;
+    std::unique_ptr<platform::TerminalKeyboard> keyboard;
+    std::unique_ptr<runtime::KeySource> keys;
+    if (handles.input_is_console()) {
+        keyboard = std::make_unique<platform::TerminalKeyboard>(
+            STDIN_FILENO, terminal_type(),
+            [&hook](std::span<const platform::KeyEvent> pressed) { hook.keys_pressed(pressed); },
+            [&hook] { hook.input_ended(); });
+        keys = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);
+    } else {
+        keys = std::make_unique<runtime::RedirectedKeySource>(handles, display);
+    }
+
+    runtime::ProgramOutcome outcome;
+    {
+        runtime::Runtime rt({display, handles, signals, hook, *keys, *files});
+        card::CardLink link(*ports);
+        outcome = runtime::run_program(rt, [&] { card::run_reading_dialogue(rt, link); });
+    }
+
+    // The termination's last steps: the keyboard and the terminal's modes, the terminal itself,
+    // then (by the destructor) the signal handlers.
+    if (keyboard) keyboard->restore();
+    if (terminal) terminal->finish();
+    if (!outcome.host_failure.empty()) std::fprintf(stderr, "torvelin: %s\n", outcome.host_failure.c_str());
+    return outcome.exit_status;
+}
+
+}  // namespace
+
+int main() {
+    // Catching here makes every destructor run, so no failure leaves the terminal in raw mode.
+    try {
+        return run();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "torvelin: %s\n", failure.what());
+        return 2;
+    }
+}

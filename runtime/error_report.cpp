@@ -32,10 +32,14 @@ Text format_error_address(ErrorAddress address) {
     return text;
 }
 
+Text startup_failure_text(std::uint16_t message_id) {
+    return Text(line_end).append(lookup_message(message_id)).append(line_end);
+}
+
 Text error_report_text(std::uint16_t message_id, ErrorAddress address) {
+    if (message_id >= startup_form_first) return startup_failure_text(message_id);
     Text report(line_end);
     report += lookup_message(message_id);
-    if (message_id >= startup_form_first) return report.append(line_end);
     if (message_id < short_form_first) {
         report += lookup_message(message::in);
         report += lookup_message(message::line);
@@ -73,9 +77,7 @@ void ErrorReports::write_error_report(std::uint16_t message_id, ErrorAddress add
 }
 
 void ErrorReports::write_startup_failure_report(std::uint16_t message_id) {
-    output_.line_end();
-    write_message(message_id);
-    output_.line_end();
+    output_.write_text(startup_failure_text(message_id));
 }
 
 void ErrorReports::write_break_report() {

@@ -30,12 +30,15 @@ inline constexpr std::string_view dialogue_module_name = "TORVELIN";
 // "SSSS:OOOO": four capital hexadecimal digits each, leading zeros kept.
 Text format_error_address(ErrorAddress address);
 
-// The bytes of the report for the id, chosen by its range:
+// The start-up failure form: a line end, the text, a line end.
+Text startup_failure_text(std::uint16_t message_id);
+
+// The bytes of the report for the id, in the form its range calls for:
 // - an error number's id and 9000h-93FFh: a line end, the text, " dans ", "ligne ",
 //   "Pas de numéro de ligne dans ", "module ", the module name, " à l'adresse ", the address and
 //   a line end (the dialogue carries no line numbers, so all three pieces always stand in a row);
 // - 9400h-97FFh: the same without " dans ", "ligne " and the 9400h text;
-// - 9800h and above: the start-up failure form, a line end, the text, a line end; no address.
+// - 9800h and above: the start-up failure form; no address.
 Text error_report_text(std::uint16_t message_id, ErrorAddress address);
 
 // Whether the termination writes the key wait: only after an error report or the break report

@@ -1,5 +1,7 @@
 #include "runtime/output_channel.hpp"
 
+#include <cstddef>
+
 namespace torvelin::runtime {
 
 namespace {
@@ -7,13 +9,13 @@ namespace {
 // A width of 255 is a file's: its lines never break.
 constexpr int unlimited_width = 255;
 
-// A text that does not fit on the rest of the line starts on a new one; a text of 256 bytes or
-// more always does, unless the line is still empty.
+// A text that does not fit on the rest of a started line begins a new one. Widths are at most
+// 255, so a text of 256 bytes or more on a started line always begins a new one as well.
 bool needs_line_end_first(const ChannelTarget& target, std::size_t length) {
     const int width = target.width();
     const int column = target.column();
     if (width == unlimited_width || column <= 1) return false;
-    return length >= 256 || static_cast<int>(length) > width - column + 1;
+    return static_cast<std::ptrdiff_t>(length) > width - column + 1;
 }
 
 }  // namespace

@@ -6,10 +6,29 @@
 
 #include "runtime/text.hpp"
 
+namespace torvelin::platform {
+class Display;
+class StandardHandles;
+class FileSystem;
+struct SignalFlags;
+}  // namespace torvelin::platform
+
 namespace torvelin::runtime {
 
-struct RuntimeParts;
+class KeyboardHook;
+class KeySource;
 class Services;
+
+// What the run time is built on: the machine's parts, made by the program's entry (or by a test)
+// and outliving the run time.
+struct RuntimeParts {
+    platform::Display& display;
+    platform::StandardHandles& handles;
+    platform::SignalFlags& signals;
+    KeyboardHook& hook;  // the keyboard events, whatever the keys come from
+    KeySource& keys;
+    platform::FileSystem& files;
+};
 
 // How a print item ends: with ";" (nothing more) or as the last item of its statement.
 enum class Ending { none, line_end };

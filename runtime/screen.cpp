@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "runtime/run_time_error.hpp"
 
@@ -44,7 +45,7 @@ struct Screen::State {
 
     int foreground = 7;
     int background = 0;
-    int border = 0;
+    int border = 0;  // kept as the colour statement sets it; the host has no border to show it
     std::uint8_t attribute = 0x07;
 
     bool function_key_flag = false;
@@ -69,7 +70,7 @@ struct Screen::State {
     void ensure_set_up() {
         if (set_up) return;
         set_up = true;
-        display.frame().cursor_visible = false;
+        hide_cursor_mark();
         if (cursor.row == screen_height) {
             scroll_window();
             cursor.row = window_bottom;
@@ -167,10 +168,40 @@ struct Screen::State {
     }
 
     void character_output(std::uint8_t byte) {
-        if (!console) {
+        if (console) {
+            display_output(byte);
+        } else {
             redirected_output(byte);
+        }
+    }
+
+    // Writes the text on the display, or sends it to a redirected standard output, one byte at
+    // a time unless it fits on the rest of the row with no control byte in it.
+    void text_output(const Text& text, bool on_display) {
+        hide_cursor_mark();
+        if (text.empty()) return;
+        const bool fits = cursor.column - 1 + static_cast<int>(text.size()) <= screen_width;
+        const bool plain = std::none_of(
+            text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) < blank; });
+        if (on_display && !(printer_echo && console) && fits && plain) {
+            platform::Cell* run = &cell(cursor.row, cursor.column);
+            for (const char c : text) *run++ = {static_cast<std::uint8_t>(c), attribute};
+            cursor.column += static_cast<int>(text.size());
             return;
         }
+        for (const char c : text) {
+            const auto byte = static_cast<std::uint8_t>(c);
+            if (on_display) {
+                display_output(byte);
+            } else {
+                redirected_output(byte);
+            }
+        }
+    }
+
+    void hide_cursor_mark() { display.frame().cursor_visible = false; }
+
+    void display_output(std::uint8_t byte) {
         if (!acts(byte)) {
             put_glyph(byte);
             echo(byte);
@@ -207,7 +238,7 @@ struct Screen::State {
                 break;
             case 0x1D:
                 if (cursor.column > 1) {
-                    cursor.column = std::min(cursor.column - 1, screen_width);
+                    --cursor.column;
                 } else if (cursor.row > 1) {
                     cursor = {cursor.row - 1, screen_width};
                 }
@@ -265,6 +296,7 @@ Screen::~Screen() = default;
 void Screen::clear_screen(std::int16_t mode) {
     if (mode < -1 || mode > 2) raise_error(5);
     state_->ensure_set_up();
+    state_->hide_cursor_mark();
     switch (mode) {
         case -1:
         case 0:
@@ -293,24 +325,25 @@ int Screen::width() const {
 }
 
 void Screen::write_text(const Text& text) {
-    State& s = *state_;
-    s.ensure_set_up();
-    if (text.empty()) return;
-    const bool fits = s.cursor.column - 1 + static_cast<int>(text.size()) <= screen_width;
-    const bool plain = std::none_of(text.begin(), text.end(),
-                                    [](char c) { return static_cast<std::uint8_t>(c) < blank; });
-    if (s.console && !s.printer_echo && fits && plain) {
-        platform::Cell* run = &s.cell(s.cursor.row, s.cursor.column);
-        for (const char c : text) *run++ = {static_cast<std::uint8_t>(c), s.attribute};
-        s.cursor.column += static_cast<int>(text.size());
-        return;
-    }
-    for (const char c : text) s.character_output(static_cast<std::uint8_t>(c));
+    state_->ensure_set_up();
+    state_->text_output(text, state_->console);
 }
 
 void Screen::write_byte(std::uint8_t byte) {
     state_->ensure_set_up();
+    state_->hide_cursor_mark();
     state_->character_output(byte);
+}
+
+void Screen::write_text_on_display(const Text& text) {
+    state_->ensure_set_up();
+    state_->text_output(text, true);
+}
+
+void Screen::write_byte_on_display(std::uint8_t byte) {
+    state_->ensure_set_up();
+    state_->hide_cursor_mark();
+    state_->display_output(byte);
 }
 
 void Screen::line_end() {
@@ -363,7 +396,7 @@ void Screen::show_cursor_mark(platform::CursorShape shape) {
 }
 
 void Screen::hide_cursor_mark() {
-    state_->display.frame().cursor_visible = false;
+    state_->hide_cursor_mark();
 }
 
 bool Screen::function_key_line_shown() const {

@@ -50,6 +50,11 @@ public:
     CursorPosition cursor() const override;
     void move_cursor(CursorPosition position) override;
 
+    // The screen device's output: the character and the text output on the display even while
+    // standard output is redirected.
+    void write_byte_on_display(std::uint8_t byte);
+    void write_text_on_display(const Text& text);
+
     std::uint8_t attribute() const;
     bool output_is_console() const;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 #include <optional>
 
 #include "runtime/extended_real.hpp"
@@ -18,8 +17,8 @@ constexpr std::uint16_t type_mismatch_error = error_message_id(13);
 
 constexpr int end_of_line = -1;
 
-// Digits of M beyond these are ignored, and the decimal scale is held to the range that the
-// multipliers cover; outside it every value has long overflowed or become zero.
+// A decimal number keeps its first 18 significant digits as one integer, and its power of ten is
+// held to the range the multipliers cover: beyond it every value has long overflowed or vanished.
 constexpr int significant_digit_limit = 18;
 constexpr int exponent_magnitude_limit = 32767;
 constexpr int lowest_scale = -346;
@@ -239,15 +238,14 @@ std::optional<float> round_to_single(double value) {
     return std::bit_cast<float>(sign | static_cast<std::uint32_t>(magnitude));
 }
 
+// The value of one item, or the message id of the error its conversion raised.
 struct ItemResult {
-    enum class Status { taken, error };
-    Status status = Status::taken;
     Value value;
     std::uint16_t error = 0;
 };
 
 ItemResult error_item(std::uint16_t message_id) {
-    return {ItemResult::Status::error, Value{}, message_id};
+    return {Value{}, message_id};
 }
 
 ItemResult read_number_item(LineCursor& cursor) {
@@ -263,7 +261,7 @@ ItemResult read_number_item(LineCursor& cursor) {
     }
     const std::optional<float> single = round_to_single(read.number.value);
     if (!single) return error_item(overflow_error);
-    return {ItemResult::Status::taken, Value{*single}, 0};
+    return {Value{*single}, 0};
 }
 
 ItemResult read_text_item(LineCursor& cursor) {
@@ -274,14 +272,14 @@ ItemResult read_text_item(LineCursor& cursor) {
         const std::size_t closing = line.find('"', start + 1);
         const std::size_t end = closing == std::string_view::npos ? line.size() : closing;
         cursor.move_to(closing == std::string_view::npos ? line.size() : closing + 1);
-        return {ItemResult::Status::taken, Value{Text(line.substr(start + 1, end - start - 1))}, 0};
+        return {Value{Text(line.substr(start + 1, end - start - 1))}, 0};
     }
     const std::size_t comma = line.find(',', start);
     const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
     cursor.move_to(end);
     std::string_view item = line.substr(start, end - start);
     while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-    return {ItemResult::Status::taken, Value{Text(item)}, 0};
+    return {Value{Text(item)}, 0};
 }
 
 Conversion does_not_fit() {
@@ -297,7 +295,7 @@ Conversion convert_line(std::string_view line, std::span<const TargetType> targe
     for (std::size_t index = 0; index < targets.size(); ++index) {
         ItemResult item =
             targets[index] == TargetType::text ? read_text_item(cursor) : read_number_item(cursor);
-        if (item.status == ItemResult::Status::error) {
+        if (item.error != 0) {
             return {Conversion::Outcome::error, {}, item.error};
         }
         conversion.values.push_back(std::move(item.value));

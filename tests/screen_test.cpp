@@ -456,6 +456,62 @@ TEST(ScreenSetColour, OnlyLaterWritesUseTheNewAttribute) {
     EXPECT_EQ(f.frame().at(24, 79), (Cell{' ', 0x0E}));
 }
 
+TEST(ScreenSetColour, TitleScreenShowsEachWordInItsColour) {
+    ScreenFixture f(true, '.');
+    const auto colour = [&](std::int16_t c) { f.set_foreground(c); };
+    f.screen->clear_screen(-1);
+    colour(14);
+    f.channel->print_text(
+        "Lecture des donn\x82"
+        "es d'une TELECARTE",
+        true);
+    colour(7);
+    f.channel->print_text("", true);
+    colour(2);
+    f.channel->print_text("Adresse", false);
+    colour(7);
+    f.channel->print_text(" de base du ", false);
+    colour(2);
+    f.channel->print_text(
+        "port parall\x8a"
+        "le",
+        false);
+    colour(7);
+    f.channel->print_text(" (888 en g\x82n\x82ral): ", false);
+
+    struct Run {
+        int row;
+        std::string text;
+        std::uint8_t attribute;
+    };
+    const std::vector<Run> runs = {
+        {1,
+         "Lecture des donn\x82"
+         "es d'une TELECARTE",
+         0x0E},
+        {3, "Adresse", 0x02},
+        {3, " de base du ", 0x07},
+        {3,
+         "port parall\x8a"
+         "le",
+         0x02},
+        {3, " (888 en g\x82n\x82ral): ", 0x07},
+    };
+    Frame expected = f.frame();
+    for (Cell& cell : expected.cells) cell = {' ', 0x07};
+    int column = 0;
+    int row = 0;
+    for (const Run& run : runs) {
+        if (run.row != row) column = 0;
+        row = run.row;
+        for (const char c : run.text) {
+            expected.at(row - 1, column++) = {static_cast<std::uint8_t>(c), run.attribute};
+        }
+    }
+    EXPECT_TRUE(f.frame().cells == expected.cells);
+    EXPECT_EQ(f.screen->cursor(), (CursorPosition{3, column + 1}));
+}
+
 // --- Standard output not the console ----------------------------------------------------------
 
 struct RedirectedCase {
@@ -497,8 +553,11 @@ TEST(ScreenRedirected, FitRuleUsesTheRedirectedColumn) {
     f.channel->print_text(std::string(70, 'a'), false);
     f.channel->print_text(std::string(11, 'b'), true);
     f.channel->print_text(std::string(10, 'c'), false);
-    EXPECT_EQ(f.handles.output(),
-              std::string(70, 'a') + "\r\n" + std::string(11, 'b') + "\r\n" + std::string(10, 'c'));
+    f.channel->print_text(std::string(85, 'd'), false);  // from column 1 on to column 86
+    f.channel->print_text("e", false);
+    EXPECT_EQ(f.handles.output(), std::string(70, 'a') + "\r\n" + std::string(11, 'b') + "\r\n" +
+                                      std::string(10, 'c') + "\r\n" + std::string(85, 'd') +
+                                      "\r\ne");
 }
 
 TEST(ScreenRedirected, ClearAndColourStillActOnTheDisplay) {
@@ -510,6 +569,20 @@ TEST(ScreenRedirected, ClearAndColourStillActOnTheDisplay) {
     EXPECT_EQ(f.frame().at(23, 79), (Cell{' ', 0x0E}));
     EXPECT_EQ(row_text(f.frame(), 25), std::string(80, '.'));
     EXPECT_EQ(f.handles.output(), "");
+}
+
+TEST(ScreenRedirected, TheScreenDeviceStillWritesOnTheDisplay) {
+    ScreenFixture f(false, '.');
+    f.screen->write_text_on_display("ab\tc");
+    f.screen->write_byte_on_display(0x0D);
+    f.screen->write_text_on_display("fits");
+    f.screen->write_byte_on_display(0x07);
+    EXPECT_EQ(row_text(f.frame(), 1).substr(0, 10), "ab      c.");
+    EXPECT_EQ(row_text(f.frame(), 2).substr(0, 5), "fits.");
+    EXPECT_EQ(f.screen->cursor(), (CursorPosition{2, 5}));
+    EXPECT_EQ(f.display.bells(), 1);
+    EXPECT_EQ(f.handles.output(), "");
+    EXPECT_EQ(f.screen->column(), 1);
 }
 
 // --- Printer echo -------------------------------------------------------------------------------
@@ -593,6 +666,13 @@ TEST(ScreenCursorMark, HiddenWhilePrintingShownForTheEditor) {
     EXPECT_EQ(f.frame().cursor_column, 6);
     f.screen->hide_cursor_mark();
     EXPECT_FALSE(f.frame().cursor_visible);
+    for (const auto& print : std::vector<std::function<void()>>{
+             [&] { f.screen->write_text("x"); }, [&] { f.screen->write_byte('\r'); },
+             [&] { f.screen->clear_screen(-1); }}) {
+        f.screen->show_cursor_mark(CursorShape::block);
+        print();
+        EXPECT_FALSE(f.frame().cursor_visible);
+    }
 }
 
 TEST(ScreenRestore, GivesBackTheCursorAndBlanksAShownKeyLine) {

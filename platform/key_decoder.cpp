@@ -1,0 +1,173 @@
+#include "platform/key_decoder.hpp"
+
+#include <termkey.h>
+
+#include <optional>
+#include <stdexcept>
+
+#include "platform/cp437.hpp"
+
+namespace torvelin::platform {
+namespace {
+
+constexpr int function_keys = 12;
+
+KeyEvent with_modifiers(Key key, int modifiers, std::uint8_t byte = 0) {
+    return KeyEvent{key, byte, (modifiers & TERMKEY_KEYMOD_SHIFT) != 0,
+                    (modifiers & TERMKEY_KEYMOD_CTRL) != 0, (modifiers & TERMKEY_KEYMOD_ALT) != 0};
+}
+
+std::optional<KeyEvent> decode_character(long code_point, int modifiers) {
+    const bool ctrl = (modifiers & TERMKEY_KEYMOD_CTRL) != 0;
+    const bool alt = (modifiers & TERMKEY_KEYMOD_ALT) != 0;
+    // The zero byte comes as Ctrl+Space; the PC key that types it is Ctrl+2.
+    if (code_point == ' ' && ctrl) return with_modifiers(Key::character, modifiers, '2');
+    if (ctrl && !alt && (code_point == 'c' || code_point == 'C')) {
+        return with_modifiers(Key::break_key, modifiers);
+    }
+    if (alt && !ctrl && (code_point == 'p' || code_point == 'P')) {
+        return KeyEvent{Key::pause};
+    }
+    if (alt && !ctrl && (code_point == 'i' || code_point == 'I')) {
+        return KeyEvent{Key::print_screen, 0, false, true, false};
+    }
+    const auto byte = unicode_to_cp437(static_cast<char32_t>(code_point));
+    if (!byte) return std::nullopt;
+    return with_modifiers(Key::character, modifiers, *byte);
+}
+
+// Function keys past F12 are the modified F1 to F12 that terminal descriptions list in groups of
+// twelve: Shift, Ctrl, Ctrl+Shift, Alt, Alt+Shift.
+KeyEvent decode_function(int number, int modifiers) {
+    static constexpr int group_modifiers[] = {
+        0,
+        TERMKEY_KEYMOD_SHIFT,
+        TERMKEY_KEYMOD_CTRL,
+        TERMKEY_KEYMOD_CTRL | TERMKEY_KEYMOD_SHIFT,
+        TERMKEY_KEYMOD_ALT,
+        TERMKEY_KEYMOD_ALT | TERMKEY_KEYMOD_SHIFT,
+    };
+    if (number < 1) return with_modifiers(Key::other, modifiers);
+    const int group = (number - 1) / function_keys;
+    if (group >= static_cast<int>(std::size(group_modifiers))) {
+        return with_modifiers(Key::other, modifiers);
+    }
+    return with_modifiers(Key::function, modifiers | group_modifiers[group],
+                          static_cast<std::uint8_t>((number - 1) % function_keys + 1));
+}
+
+KeyEvent decode_symbol(TermKeySym symbol, int modifiers) {
+    switch (symbol) {
+        case TERMKEY_SYM_BACKSPACE:
+        case TERMKEY_SYM_DEL:
+            return with_modifiers(Key::backspace, modifiers);
+        case TERMKEY_SYM_TAB:
+            return with_modifiers(Key::tab, modifiers);
+        case TERMKEY_SYM_ENTER:
+            return with_modifiers(Key::enter, modifiers);
+        case TERMKEY_SYM_ESCAPE:
+            return with_modifiers(Key::escape, modifiers);
+        case TERMKEY_SYM_UP:
+            return with_modifiers(Key::up, modifiers);
+        case TERMKEY_SYM_DOWN:
+            return with_modifiers(Key::down, modifiers);
+        case TERMKEY_SYM_LEFT:
+            return with_modifiers(Key::left, modifiers);
+        case TERMKEY_SYM_RIGHT:
+            return with_modifiers(Key::right, modifiers);
+        case TERMKEY_SYM_INSERT:
+            return with_modifiers(Key::insert, modifiers);
+        case TERMKEY_SYM_DELETE:
+            return with_modifiers(Key::del, modifiers);
+        case TERMKEY_SYM_PAGEUP:
+            return with_modifiers(Key::page_up, modifiers);
+        case TERMKEY_SYM_PAGEDOWN:
+            return with_modifiers(Key::page_down, modifiers);
+        case TERMKEY_SYM_HOME:
+        case TERMKEY_SYM_FIND:
+            return with_modifiers(Key::home, modifiers);
+        case TERMKEY_SYM_END:
+        case TERMKEY_SYM_SELECT:
+            return with_modifiers(Key::end, modifiers);
+        case TERMKEY_SYM_PRINT:
+            return with_modifiers(Key::print_screen, modifiers);
+        // The Linux console's description names the byte 1Ah the suspend key.
+        case TERMKEY_SYM_SUSPEND:
+            return with_modifiers(Key::character, TERMKEY_KEYMOD_CTRL, 'z');
+        default:
+            return with_modifiers(Key::other, modifiers);
+    }
+}
+
+// Replies of the terminal (cursor position, mode reports, strings) and mouse events are not
+// keys: they yield nothing.
+std::optional<KeyEvent> decode(const TermKeyKey& key) {
+    switch (key.type) {
+        case TERMKEY_TYPE_UNICODE:
+            return decode_character(key.code.codepoint, key.modifiers);
+        case TERMKEY_TYPE_FUNCTION:
+            return decode_function(key.code.number, key.modifiers);
+        case TERMKEY_TYPE_KEYSYM:
+            return decode_symbol(key.code.sym, key.modifiers);
+        case TERMKEY_TYPE_UNKNOWN_CSI:
+            return with_modifiers(Key::other, key.modifiers);
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const std::string& terminal_type)
+    : termkey_(termkey_new_abstract(terminal_type.c_str(), TERMKEY_FLAG_UTF8 |
+                                                               TERMKEY_FLAG_CONVERTKP |
+                                                               TERMKEY_FLAG_NOTERMIOS)) {
+    if (termkey_ == nullptr) throw std::runtime_error("cannot set up the key decoder");
+}
+
+KeyDecoder::~KeyDecoder() {
+    termkey_destroy(termkey_);
+}
+
+std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes) {
+    std::vector<KeyEvent> keys;
+    // The decoder's buffer is small; a paste is taken in as many rounds as it needs.
+    while (!bytes.empty()) {
+        const std::size_t taken = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+        bytes.remove_prefix(taken);
+        take_keys(keys, false);
+        if (taken == 0 && !bytes.empty()) take_keys(keys, true);
+    }
+    return keys;
+}
+
+bool KeyDecoder::holds_partial_sequence() const {
+    return partial_;
+}
+
+std::chrono::milliseconds KeyDecoder::sequence_wait() const {
+    return std::chrono::milliseconds(termkey_get_waittime(termkey_));
+}
+
+std::vector<KeyEvent> KeyDecoder::force() {
+    std::vector<KeyEvent> keys;
+    take_keys(keys, true);
+    return keys;
+}
+
+void KeyDecoder::take_keys(std::vector<KeyEvent>& keys, bool forced) {
+    partial_ = false;
+    for (;;) {
+        TermKeyKey key;
+        const TermKeyResult result =
+            forced ? termkey_getkey_force(termkey_, &key) : termkey_getkey(termkey_, &key);
+        if (result == TERMKEY_RES_AGAIN) {
+            partial_ = true;
+            return;
+        }
+        if (result != TERMKEY_RES_KEY) return;
+        if (auto event = decode(key)) keys.push_back(*event);
+    }
+}
+
+}  // namespace torvelin::platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace torvelin::platform {
+
+// The control sequences that draw the screen on one kind of terminal, looked up once in its
+// terminfo description and kept as plain strings, so that drawing needs no terminal library state
+// and a test can draw for several kinds of terminal side by side. Positions are 0-based.
+struct TerminalSequences {
+    // Rows that a cursor address reaches: the 25 rows of the screen and the one below it, where
+    // the shell's prompt goes when the program leaves.
+    static constexpr int addressed_rows = 26;
+    static constexpr int addressed_columns = 80;
+
+    // The description of the named terminal (nullptr: $TERM); where it lacks a sequence the
+    // renderer needs, the ANSI one stands in. A terminal without a description gets ansi().
+    static TerminalSequences for_terminal(const char* terminal_name);
+    // A terminal known from no description: ANSI and DEC sequences, no erase in the background
+    // colour, and a last column that wraps at once.
+    static TerminalSequences ansi();
+
+    const std::string& move_to(int row, int column) const {
+        return addresses[static_cast<std::size_t>(row * addressed_columns + column)];
+    }
+
+    std::vector<std::string> addresses;      // [row * addressed_columns + column]
+    std::array<std::string, 81> forward;     // [n], n = 1 to 80
+    std::array<std::string, 81> erase_run;   // [n]; empty when the terminal has none
+    std::array<std::string, 16> foreground;  // ANSI colour numbers 0-15
+    std::array<std::string, 8> background;   // ANSI colour numbers 0-7
+    std::string blink_on;
+    std::string attributes_off;
+    std::string clear_and_home;  // also homes the cursor
+    std::string hide_cursor;
+    std::string show_cursor;
+    std::array<std::string, 7> cursor_style;  // [n]: DECSCUSR n
+    std::string cursor_style_default;
+    std::string wrap_off;  // empty when the terminal cannot stop wrapping
+    std::string wrap_on;
+    std::string beep;
+
+    // Erasing paints the cells in the current background colour rather than the default one.
+    bool erases_in_background = false;
+    // Writing into the last column moves the cursor to the next row at once, so a write into the
+    // bottom-right cell scrolls the terminal.
+    bool last_column_wraps_at_once = true;
+};
+
+}  // namespace torvelin::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/display.hpp"
+#include "platform/signals.hpp"
+#include "platform/standard_handles.hpp"
+#include "runtime/error_report.hpp"
+#include "runtime/file_service.hpp"
+#include "runtime/key_source.hpp"
+#include "runtime/keyboard_event_check.hpp"
+#include "runtime/line_input.hpp"
+#include "runtime/output_channel.hpp"
+#include "runtime/report_output.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/screen.hpp"
+
+namespace torvelin::runtime {
+
+// Every service of the run time, built once in the order in which they lean on each other, and
+// the little state that belongs to no single service.
+class Services {
+public:
+    explicit Services(const RuntimeParts& parts);
+
+    platform::Display& display;
+    platform::StandardHandles& handles;
+    KeySource& keys;
+    Screen screen;
+    ReportOutput console;
+    FileService files;
+    OutputChannel channel;
+    HookKeyboardEventCheck keyboard_events;
+    LineInput input;
+    ErrorReports reports;
+
+    // The return point of the dialogue's call in progress: the address an error report shows.
+    std::uint16_t return_offset = 0;
+    // The report shown, if any: the lifecycle's run-time status.
+    std::optional<std::uint16_t> run_time_status;
+
+    ErrorAddress failing_call() const { return {dialogue_code_segment, return_offset}; }
+};
+
+}  // namespace torvelin::runtime

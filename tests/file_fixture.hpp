@@ -1,0 +1,181 @@
+#pragma once
+
+// What the file tests share: a real file system under a fresh temporary directory (drive C's
+// root, with CARTES as its current directory), a screen and a console that keep what reaches
+// them, and a count of the system writes at the platform boundary.
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/host_files.hpp"
+#include "program_runs.hpp"
+#include "runtime/byte_sink.hpp"
+#include "runtime/channel_target.hpp"
+#include "runtime/file_service.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace torvelin::testing_support {
+
+// The host's file system with each write counted and its size kept.
+class CountingFileSystem final : public platform::FileSystem {
+  public:
+    explicit CountingFileSystem(platform::FileSystem& host) : host_(host) {}
+    std::vector<std::size_t> write_sizes;
+
+    char current_drive() const override { return host_.current_drive(); }
+    std::optional<std::string> current_directory(char drive) const override {
+        return host_.current_directory(drive);
+    }
+    platform::OpenResult open_for_writing(const std::string& name) override {
+        return host_.open_for_writing(name);
+    }
+    platform::OpenResult create(const std::string& name) override { return host_.create(name); }
+    platform::OpenResult open_printer(int number) override { return host_.open_printer(number); }
+    bool is_character_device(platform::FileHandle handle) const override {
+        return host_.is_character_device(handle);
+    }
+    platform::WriteResult write(platform::FileHandle handle,
+                                std::span<const std::uint8_t> bytes) override {
+        write_sizes.push_back(bytes.size());
+        return host_.write(handle, bytes);
+    }
+    std::optional<platform::FileFailure> truncate(platform::FileHandle handle) override {
+        return host_.truncate(handle);
+    }
+    std::optional<platform::FileFailure> close(platform::FileHandle handle) override {
+        return host_.close(handle);
+    }
+
+  private:
+    platform::FileSystem& host_;
+};
+
+// The screen's side of the output channel, as a log of what it was asked to do.
+class ScreenLog final : public runtime::ChannelTarget {
+  public:
+    std::string log;
+    int column() const override { return 7; }
+    int width() const override { return 80; }
+    void write_text(const runtime::Text& text) override { log += "text[" + text + "]"; }
+    void write_byte(std::uint8_t byte) override {
+        log += "byte[" + std::string(1, char(byte)) + "]";
+    }
+    void line_end() override { log += "line_end"; }
+};
+
+class ConsoleBytes final : public runtime::ByteSink {
+  public:
+    std::string bytes;
+    void write_byte(std::uint8_t byte) override { bytes += static_cast<char>(byte); }
+};
+
+// A file size limit for as long as it lives, as a full disk stands for: a write past it writes
+// what fits and then fails, and SIGXFSZ is ignored so that the failure is what arrives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::signal(SIGXFSZ, previous_signal_);
+    }
+
+  private:
+    rlimit previous_{};
+    sighandler_t previous_signal_;
+};
+
+// The number of the run-time error that the call raises, 0 when it raises none.
+inline int error_number_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const runtime::RunTimeError& error) {
+        return error.message_id - 0x1000;
+    }
+    return 0;
+}
+
+inline std::uintmax_t size_on_disk(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : -1;
+}
+
+// A card dump as the read loop prints it: a token per bit, a blank after every fourth, a line
+// end after every thirty-second, each token its own print statement. 592 bytes. The callback
+// sees the count of bytes printed after each statement.
+inline void print_card_dump(runtime::ChannelTarget& target,
+                            const std::function<void(int)>& after_statement = {}) {
+    int printed = 0;
+    for (int bit = 0; bit < 256; ++bit) {
+        target.write_text(bit % 3 == 0 ? "1 " : "0 ");
+        printed += 2;
+        if (bit % 4 == 3) {
+            target.write_text(" ");
+            ++printed;
+        }
+        if (bit % 32 == 31) {
+            target.line_end();
+            printed += 2;
+        }
+        target.end_of_print();
+        if (after_statement) after_statement(printed);
+    }
+}
+
+inline std::string card_dump_bytes() {
+    std::string bytes;
+    for (int bit = 0; bit < 256; ++bit) {
+        bytes += bit % 3 == 0 ? "1 " : "0 ";
+        if (bit % 4 == 3) bytes += " ";
+        if (bit % 32 == 31) bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// Drive C is the temporary directory with CARTES as its current directory; drive A is its
+// directory A; printer 1 is the file LPT1.PRN in it, printer 2 a file that is not there.
+struct FileTree {
+    TemporaryDirectory directory;
+    std::filesystem::path root = directory.path();
+    std::filesystem::path cartes = root / "CARTES";
+
+    FileTree() {
+        std::filesystem::create_directories(cartes);
+        std::filesystem::create_directories(root / "A");
+        std::ofstream(root / "LPT1.PRN").flush();
+    }
+    platform::HostFilesSettings settings() const {
+        platform::HostFilesSettings settings;
+        settings.drives['C' - 'A'] = platform::HostDrive{root, "CARTES"};
+        settings.drives[0] = platform::HostDrive{root / "A", ""};
+        settings.printers = {root / "LPT1.PRN", root / "NO-PRINTER", root / "NO-PRINTER"};
+        return settings;
+    }
+};
+
+// A file service over the tree, with its writes counted.
+struct FileServiceOnTree {
+    FileTree tree;
+    platform::HostFiles host{tree.settings()};
+    CountingFileSystem files{host};
+    ScreenLog screen;
+    ConsoleBytes console;
+    runtime::FileService service{files, screen, console};
+};
+
+}  // namespace torvelin::testing_support

@@ -1,0 +1,61 @@
+#include "runtime/terminal_key_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/memory_display.hpp"
+
+namespace torvelin::runtime {
+namespace {
+
+using platform::Key;
+using platform::KeyEvent;
+
+struct TerminalKeySourceTest : ::testing::Test {
+    KeyboardHook hook;
+    platform::MemoryDisplay display;
+    platform::SignalFlags signals;
+    TerminalKeySource source{hook, display, signals};
+
+    void press(std::initializer_list<KeyEvent> keys) {
+        hook.keys_pressed({keys.begin(), keys.size()});
+    }
+};
+
+TEST_F(TerminalKeySourceTest, KeysAreTranslatedAsTheyAreRead) {
+    press({{Key::left, 0, false, true, false}, {Key::character, 0x82}, {Key::escape}});
+    ASSERT_TRUE(source.key_waiting());
+    EXPECT_EQ(source.read_key(), (KeyCode{KeyCode::Kind::byte, 0x02}));
+    EXPECT_EQ(source.read_key(), (KeyCode{KeyCode::Kind::byte, 0x82}));
+    source.empty_type_ahead();
+    EXPECT_FALSE(source.key_waiting());
+}
+
+TEST_F(TerminalKeySourceTest, WaitShowsTheScreenThenReturnsWhenAKeyComes) {
+    std::thread typist([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        press({{Key::character, 'k'}});
+    });
+    source.wait();
+    typist.join();
+    EXPECT_EQ(display.presents(), 1);
+    EXPECT_TRUE(source.key_waiting());
+}
+
+TEST_F(TerminalKeySourceTest, WaitReturnsAtOnceForAnEventOrASignal) {
+    press({{Key::break_key, 0, false, true, false}});
+    source.wait();
+    ASSERT_TRUE(hook.take_event(KeyboardHook::break_key));
+
+    std::thread sender([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        signals.termination_requested = 1;
+    });
+    source.wait();  // woken by its look at the signal flags
+    sender.join();
+    EXPECT_FALSE(source.key_waiting());
+}
+
+}  // namespace
+}  // namespace torvelin::runtime
