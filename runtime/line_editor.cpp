@@ -71,16 +71,15 @@ LineEditor::LineEditor(Screen& screen, KeySource& keys, KeyboardEventCheck& even
       keys_(keys),
       events_(events),
       console_(console),
-      input_is_console_(input_is_console) {}
+      // With both standard handles redirected nobody watches the display: the line is echoed
+      // nowhere, and only the accepted line reaches standard output.
+      echo_(input_is_console || screen.output_is_console()) {}
 
 Text LineEditor::edit() {
     line_.clear();
     pending_.clear();
     cursor_ = 0;
     insert_ = false;
-    // With both standard handles redirected nobody watches the display: the line is echoed
-    // nowhere, and only the accepted line reaches standard output.
-    echo_ = input_is_console_ || screen_.output_is_console();
     start_on_screen();
 
     for (;;) {
