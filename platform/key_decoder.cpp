@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cp437.hpp"
 
@@ -131,18 +132,12 @@ KeyDecoder::~KeyDecoder() {
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes) {
     std::vector<KeyEvent> keys;
-    // The decoder's buffer is small; a paste is taken in as many rounds as it needs.
-    while (!bytes.empty()) {
-        const std::size_t taken = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
-        bytes.remove_prefix(taken);
-        take_keys(keys, false);
-        if (taken == 0 && !bytes.empty()) take_keys(keys, true);
-    }
+    for (const char byte : bytes) screen(static_cast<std::uint8_t>(byte), keys);
     return keys;
 }
 
 bool KeyDecoder::holds_partial_sequence() const {
-    return partial_;
+    return !held_.empty() || partial_;
 }
 
 std::chrono::milliseconds KeyDecoder::sequence_wait() const {
@@ -151,8 +146,107 @@ std::chrono::milliseconds KeyDecoder::sequence_wait() const {
 
 std::vector<KeyEvent> KeyDecoder::force() {
     std::vector<KeyEvent> keys;
+    release_held(keys);
     take_keys(keys, true);
     return keys;
+}
+
+// The library mishandles some sequences that are no keys (a control sequence with a private
+// marker or an intermediate byte reads outside its tables; an 8-bit control byte starts a
+// sequence even in UTF-8), so escape sequences are held here until they are complete and only
+// those that can be keys are passed on.
+void KeyDecoder::screen(std::uint8_t byte, std::vector<KeyEvent>& keys) {
+    if (utf8_continuations_ > 0) {
+        if (byte >= 0x80 && byte <= 0xBF) {
+            --utf8_continuations_;
+            return pass(byte, keys);
+        }
+        utf8_continuations_ = 0;  // a broken character: the byte begins something else
+    }
+    switch (held_kind_) {
+        case Held::nothing:
+            break;
+        case Held::escape:
+            if (byte == '[') {
+                held_kind_ = Held::control_sequence;
+                held_.push_back(static_cast<char>(byte));
+                return;
+            }
+            // Esc after Esc: the library is given one Esc prefix at a time, since a long run of
+            // them makes it read past its buffer.
+            if (byte == 0x1B && partial_) take_keys(keys, true);
+            release_held(keys);
+            break;
+        case Held::linux_function_key:
+            if (byte >= 0x40 && byte <= 0x7E) {
+                held_.push_back(static_cast<char>(byte));
+                return release_held(keys);
+            }
+            release_held(keys);
+            break;
+        case Held::control_sequence:
+            // The Linux console's F1 to F5 are Esc [ [ and a letter.
+            if (byte == '[' && held_.size() == 2) {
+                held_kind_ = Held::linux_function_key;
+                held_.push_back(static_cast<char>(byte));
+                return;
+            }
+            if (byte >= 0x20 && byte <= 0x7E) {
+                const bool final_byte = byte >= 0x40;
+                if ((byte >= 0x20 && byte <= 0x2F) || (byte >= 0x3C && byte <= 0x3F)) {
+                    held_is_key_ = false;
+                }
+                if (held_.size() < max_held_sequence) {
+                    held_.push_back(static_cast<char>(byte));
+                } else {
+                    held_is_key_ = false;
+                }
+                if (final_byte) release_held(keys);
+                return;
+            }
+            release_held(keys);
+            break;
+    }
+    if (byte == 0x1B) {
+        held_kind_ = Held::escape;
+        held_.assign(1, '\x1B');
+        return;
+    }
+    if (byte >= 0x80) {
+        if (byte >= 0xC2 && byte <= 0xF4) {
+            utf8_continuations_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+            return pass(byte, keys);
+        }
+        return;  // not the start of a character: a stray control or continuation byte
+    }
+    pass(byte, keys);
+}
+
+void KeyDecoder::release_held(std::vector<KeyEvent>& keys) {
+    const std::string held = std::exchange(held_, {});
+    const bool is_key = held_is_key_;
+    held_kind_ = Held::nothing;
+    held_is_key_ = true;
+    if (is_key) pass(std::string_view(held), keys);
+}
+
+void KeyDecoder::pass(std::uint8_t byte, std::vector<KeyEvent>& keys) {
+    const char c = static_cast<char>(byte);
+    pass({&c, 1}, keys);
+}
+
+// A sequence goes to the library whole: given a byte at a time, it would take the first bytes of
+// a longer key (Esc [ [ A) for a key of their own.
+void KeyDecoder::pass(std::string_view bytes, std::vector<KeyEvent>& keys) {
+    while (!bytes.empty()) {
+        const std::size_t taken = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+        bytes.remove_prefix(taken);
+        if (bytes.empty()) break;
+        // The library's buffer is small: when a paste fills it, what it holds is taken first.
+        take_keys(keys, false);
+        if (termkey_get_buffer_remaining(termkey_) == 0) take_keys(keys, true);
+    }
+    take_keys(keys, false);
 }
 
 void KeyDecoder::take_keys(std::vector<KeyEvent>& keys, bool forced) {
