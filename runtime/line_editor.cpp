@@ -59,6 +59,27 @@ bool is_word_character(std::uint8_t byte) {
            (byte >= 'a' && byte <= 'z');
 }
 
+// The cursor moves, the erasures, Enter, break and Ctrl+J switch insert mode off before they act,
+// even when they change nothing else.
+bool ends_insert_mode(std::uint8_t code) {
+    switch (code) {
+        case code::word_left:
+        case code::break_key:
+        case code::erase_to_end:
+        case code::word_right:
+        case code::line_feed:
+        case code::home:
+        case code::enter:
+        case code::end:
+        case code::erase_line:
+        case code::right:
+        case code::left:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::uint8_t byte_at(const Text& text, std::size_t index) {
     return static_cast<std::uint8_t>(text[index]);
 }
@@ -157,24 +178,7 @@ void LineEditor::enter_pending() {
 }
 
 bool LineEditor::act(std::uint8_t code) {
-    switch (code) {
-        case code::word_left:
-        case code::break_key:
-        case code::erase_to_end:
-        case code::word_right:
-        case code::line_feed:
-        case code::home:
-        case code::enter:
-        case code::end:
-        case code::erase_line:
-        case code::right:
-        case code::left:
-            insert_ = false;
-            break;
-        default:
-            break;
-    }
-
+    if (ends_insert_mode(code)) insert_ = false;
     const std::size_t length = line_.size();
     switch (code) {
         case code::word_left:
