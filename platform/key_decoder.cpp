@@ -320,7 +320,8 @@ void KeyDecoder::take_keys(std::vector<KeyEvent>& keys, bool forced) {
         }
         if (result != TERMKEY_RES_KEY) return;
         if (auto event = decode(key)) {
-            event->alt = event->alt || std::exchange(alt_prefix_, false);
+            const bool prefixed = std::exchange(alt_prefix_, false);
+            event->alt = event->alt || prefixed;
             keys.push_back(*event);
         }
     }
