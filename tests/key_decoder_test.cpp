@@ -106,6 +106,11 @@ const std::vector<Typed> common_keys = {
     {"Alt+=", "\x1B=", beep},
     {"Alt+Esc", "\x1B\x1B", ignored},
     {"Alt+;", "\x1B;", ignored},
+    {"Alt+Shift+P", "\x1BP", beep},
+    {"Alt+]", "\x1B]", ignored},
+    {"Alt+e acute", "\x1B\xC3\xA9", ignored},
+    {"Alt+Ctrl+A", "\x1B\x01", ignored},
+    {"Alt+Up as an Esc prefix", "\x1B\x1B[A", ignored},
 };
 
 TEST(KeyDecoder, XtermSequencesReachTheEditorAsTheirCodes) {
