@@ -189,6 +189,11 @@ int PtySession::wait_for_exit(std::chrono::milliseconds timeout) {
 
 void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
 
+void PtySession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 std::string PtySession::row(int row) const {
     std::string text;
     for (int column = 0; column < columns_; ++column) {

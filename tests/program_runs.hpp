@@ -64,6 +64,9 @@ public:
     // Reads output until the program ends; its exit status, or -1.
     int wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void send_signal(int signal);
+    // Closes the operator's side of the pseudo-terminal, as a terminal window closed under the
+    // program: its reads of the terminal end.
+    void hang_up();
 
     // Row 0-based as UTF-8, trailing blanks removed.
     std::string row(int row) const;
