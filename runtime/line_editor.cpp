@@ -133,9 +133,17 @@ Text LineEditor::edit() {
 
 KeyCode LineEditor::next_key() {
     while (!keys_.key_waiting()) {
-        // Break, pause and the printer-echo key act here as they do between statements; a
-        // break leaves with the screen cursor on the editing position.
-        events_.check();
+        // Break, pause and the printer-echo key act here as they do between statements. The
+        // terminal's Break key is Ctrl+C, which at an input reaches the line as the break code
+        // does: "*Rupture*" follows the typed text, wherever the cursor stood.
+        try {
+            events_.check();
+        } catch (const BreakStop&) {
+            enter_pending();
+            cursor_ = line_.size();
+            show_cursor();
+            throw;
+        }
         if (echo_ && !mark_shown_) {
             screen_.show_cursor_mark(insert_ ? platform::CursorShape::block
                                              : platform::CursorShape::underline);

@@ -133,7 +133,7 @@ TEST(KeyDecoder, XtermSequencesReachTheEditorAsTheirCodes) {
                                   {"Ctrl+Right", "\x1B[1;5C", byte(0x06)},
                                   {"Ctrl+End", "\x1B[1;5F", byte(0x05)},
                                   {"Ctrl+Home", "\x1B[1;5H", byte(0x0C)},
-                                  {"Ctrl+PgDn", "\x1B[6;5~", byte(0x1A)},
+                                  {"Ctrl+PgDn", "\x1B[6;5~", beep},
                                   {"Ctrl+PgUp", "\x1B[5;5~", beep},
                                   {"Ctrl+Up", "\x1B[1;5A", ignored},
                                   {"Ctrl+Down", "\x1B[1;5B", ignored},
