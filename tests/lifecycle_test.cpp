@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,8 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -513,30 +514,90 @@ TEST(ProgramLifecycle, PortFailureWithRedirectedHandlesWritesTheFileAndOneLine) 
     expect_part_of_the_dump(directory.path() / "CARTE.CAR");
 }
 
-TEST(ProgramLifecycle, PortFailureOnATerminalGivesItsModesBack) {
-    testing_support::TemporaryDirectory directory;
-    auto limit = std::make_unique<testing_support::FileSizeLimit>(log_limit);
-    testing_support::PtySession terminal(directory.path(), logged_card(directory.path()));
-    limit.reset();
-    ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
-    // The program's own terminal, held open here so that its modes can be read after the end.
-    const std::string slave = "/proc/" + std::to_string(terminal.pid()) + "/fd/0";
-    const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(fd, 0);
-    termios modes{};
-    ASSERT_EQ(::tcgetattr(fd, &modes), 0);
-    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);  // raw while the program runs
-    terminal.type("888\r\r");
-    ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
-    terminal.type("\r");
-    EXPECT_EQ(terminal.wait_for_exit(), 2);
-    ASSERT_EQ(::tcgetattr(fd, &modes), 0);
-    ::close(fd);
-    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ICANON | ECHO | ISIG));
-    EXPECT_NE(terminal.screen_text().find("torvelin: port log "), std::string::npos)
-        << terminal.screen_text();
-    EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
-    expect_part_of_the_dump(directory.path() / "CARTE.CAR");
+// Every way out on a terminal leaves it in the modes a fresh terminal has: raw while the
+// program runs, as it was once the program has ended.
+TEST(ProgramLifecycle, EveryWayOutGivesTheTerminalItsModesBack) {
+    using testing_support::PtySession;
+    const auto press_after_the_pause = [](PtySession& terminal) {
+        ASSERT_TRUE(terminal.wait_for_text("Appuyez sur une touche pour retourner au système"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        terminal.type("x");
+    };
+    struct Case {
+        const char* what;
+        rlim_t file_limit;  // 0: none
+        std::function<void(PtySession&)> drive;
+        int exit_status;
+        const char* last_text;
+        bool key_wait;
+        bool reading_cut = false;  // the dump file holds the tokens printed before the end
+    };
+    const Case cases[] = {
+        {"the program end", 0,
+         [](PtySession& terminal) {
+             terminal.type("888\r\r\r");
+             ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+             terminal.type("n\r");
+         },
+         0, "fichier CARTE.CAR disponible", false},
+        {"an error report and its key wait", 0,
+         [&](PtySession& terminal) {
+             terminal.type("888\rA.TXT\r");
+             press_after_the_pause(terminal);
+         },
+         0, "Nom de fichier incorrect", true},
+        {"the break stop and its key wait", 0,
+         [&](PtySession& terminal) {
+             terminal.type("\x03");
+             press_after_the_pause(terminal);
+         },
+         0, "*Rupture*", true},
+        {"a termination signal", 0, [](PtySession& terminal) { terminal.send_signal(SIGTERM); }, 0,
+         "(888 en général): ?", false},
+        {"a port that fails", log_limit,
+         [](PtySession& terminal) {
+             terminal.type("888\r\r");
+             ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
+             terminal.type("\r");
+         },
+         2, "torvelin: port log ", false, true},
+    };
+    // What a fresh terminal's modes are, from one that no program has touched.
+    int fresh_master = -1, fresh_slave = -1;
+    ASSERT_EQ(::openpty(&fresh_master, &fresh_slave, nullptr, nullptr, nullptr), 0);
+    termios fresh{};
+    ASSERT_EQ(::tcgetattr(fresh_slave, &fresh), 0);
+    ::close(fresh_slave);
+    ::close(fresh_master);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TemporaryDirectory directory;
+        std::optional<testing_support::FileSizeLimit> limit;
+        if (c.file_limit != 0) limit.emplace(c.file_limit);
+        PtySession terminal(directory.path(), logged_card(directory.path()));
+        limit.reset();
+        ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+        // The program's own terminal, held open here so that its modes can be read after the end.
+        const std::string slave = "/proc/" + std::to_string(terminal.pid()) + "/fd/0";
+        const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        termios modes{};
+        ASSERT_EQ(::tcgetattr(fd, &modes), 0);
+        EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);  // raw while the program runs
+        c.drive(terminal);
+        EXPECT_EQ(terminal.wait_for_exit(), c.exit_status);
+        ASSERT_EQ(::tcgetattr(fd, &modes), 0);
+        ::close(fd);
+        EXPECT_EQ(modes.c_iflag, fresh.c_iflag);
+        EXPECT_EQ(modes.c_oflag, fresh.c_oflag);
+        EXPECT_EQ(modes.c_lflag, fresh.c_lflag);
+        EXPECT_EQ(std::memcmp(modes.c_cc, fresh.c_cc, sizeof modes.c_cc), 0);
+        const std::string screen = terminal.screen_text();
+        EXPECT_NE(screen.find(c.last_text), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Appuyez") != std::string::npos, c.key_wait) << screen;
+        if (c.reading_cut) expect_part_of_the_dump(directory.path() / "CARTE.CAR");
+    }
 }
 
 // A terminal closed while the key wait waits ends the program, also when its hang-up signal
