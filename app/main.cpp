@@ -77,7 +77,7 @@ int run() {
             });
         keys = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);
     } else {
-        keys = std::make_unique<runtime::RedirectedKeySource>(handles, display);
+        keys = std::make_unique<runtime::RedirectedKeySource>(handles, display, signals);
     }
 
     runtime::ProgramOutcome outcome;
