@@ -29,7 +29,9 @@ namespace {
 
 using namespace torvelin;
 
-const char* environment_variable(const char* name) { return std::getenv(name); }
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
+}
 
 const char* terminal_type() {
     const char* type = std::getenv("TERM");
@@ -44,8 +46,8 @@ int run() {
     std::unique_ptr<platform::HostFiles> files;
     try {
         ports = platform::make_ports(environment_variable);
-        files = std::make_unique<platform::HostFiles>(platform::host_files_settings(
-            environment_variable, std::filesystem::current_path()));
+        files = std::make_unique<platform::HostFiles>(
+            platform::host_files_settings(environment_variable, std::filesystem::current_path()));
     } catch (const platform::SetupError& error) {
         std::fprintf(stderr, "torvelin: %s\n", error.what());
         return 2;
@@ -57,8 +59,8 @@ int run() {
     std::unique_ptr<platform::TerminalDisplay> terminal =
         platform::TerminalDisplay::open_controlling_terminal(signals);
     platform::MemoryDisplay unseen;
-    platform::Display& display =
-        terminal ? static_cast<platform::Display&>(*terminal) : static_cast<platform::Display&>(unseen);
+    platform::Display& display = terminal ? static_cast<platform::Display&>(*terminal)
+                                          : static_cast<platform::Display&>(unseen);
 
     runtime::KeyboardHook hook;
     std::unique_ptr<platform::TerminalKeyboard> keyboard;
@@ -67,10 +69,15 @@ int run() {
         keyboard = std::make_unique<platform::TerminalKeyboard>(
             STDIN_FILENO, terminal_type(),
             [&hook](std::span<const platform::KeyEvent> pressed) { hook.keys_pressed(pressed); },
-            [&hook] { hook.input_ended(); });
+            // A terminal that gives no more keys has hung up, whether or not its SIGHUP reaches
+            // us: the same request, so that no wait (the key wait included) waits for nobody.
+            [&hook, &signals] {
+                signals.termination_requested = 1;
+                hook.input_ended();
+            });
         keys = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);
     } else {
-        keys = std::make_unique<runtime::RedirectedKeySource>(handles, display);
+        keys = std::make_unique<runtime::RedirectedKeySource>(handles, display, signals);
     }
 
     runtime::ProgramOutcome outcome;
@@ -84,18 +91,24 @@ int run() {
     // then (by the destructor) the signal handlers.
     if (keyboard) keyboard->restore();
     if (terminal) terminal->finish();
-    if (!outcome.host_failure.empty()) std::fprintf(stderr, "torvelin: %s\n", outcome.host_failure.c_str());
+    if (!outcome.host_failure.empty())
+        std::fprintf(stderr, "torvelin: %s\n", outcome.host_failure.c_str());
     return outcome.exit_status;
 }
 
 }  // namespace
 
 int main() {
-    // Catching here makes every destructor run, so no failure leaves the terminal in raw mode.
+    // Catching here, whatever is thrown, makes every destructor run: an exception that no handler
+    // takes may end the program without unwinding, leaving the terminal in raw mode and the
+    // files' last bytes unwritten.
     try {
         return run();
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "torvelin: %s\n", failure.what());
+        return 2;
+    } catch (...) {
+        std::fprintf(stderr, "torvelin: unexpected failure of the program\n");
         return 2;
     }
 }

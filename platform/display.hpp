@@ -39,6 +39,7 @@ struct Frame {
 class Display {
 public:
     virtual ~Display() = default;
+    // Always the same object, for the display's whole life.
     virtual Frame& frame() = 0;
     virtual void present() = 0;
     // The console bell (the byte 07h sent to the system console).

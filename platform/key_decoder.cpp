@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cp437.hpp"
 
@@ -11,6 +12,11 @@ namespace torvelin::platform {
 namespace {
 
 constexpr int function_keys = 12;
+
+// Esc and one of these begins or ends a string that the terminal sends (a reply, a title).
+bool opens_or_closes_string(std::uint8_t byte) {
+    return byte == 'P' || byte == ']' || byte == '\\' || byte == '^' || byte == '_' || byte == 'X';
+}
 
 KeyEvent with_modifiers(Key key, int modifiers, std::uint8_t byte = 0) {
     return KeyEvent{key, byte, (modifiers & TERMKEY_KEYMOD_SHIFT) != 0,
@@ -131,18 +137,12 @@ KeyDecoder::~KeyDecoder() {
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes) {
     std::vector<KeyEvent> keys;
-    // The decoder's buffer is small; a paste is taken in as many rounds as it needs.
-    while (!bytes.empty()) {
-        const std::size_t taken = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
-        bytes.remove_prefix(taken);
-        take_keys(keys, false);
-        if (taken == 0 && !bytes.empty()) take_keys(keys, true);
-    }
+    for (const char byte : bytes) screen(static_cast<std::uint8_t>(byte), keys);
     return keys;
 }
 
 bool KeyDecoder::holds_partial_sequence() const {
-    return partial_;
+    return !held_.empty() || partial_;
 }
 
 std::chrono::milliseconds KeyDecoder::sequence_wait() const {
@@ -151,8 +151,161 @@ std::chrono::milliseconds KeyDecoder::sequence_wait() const {
 
 std::vector<KeyEvent> KeyDecoder::force() {
     std::vector<KeyEvent> keys;
+    switch (held_kind_) {
+        case Held::nothing:
+            break;
+        case Held::escape:
+            emit({Key::escape, 0, false, false, alt_prefix_}, keys);
+            break;
+        case Held::single_shift:
+            emit({Key::character, 'O', false, false, true}, keys);
+            break;
+        case Held::control_sequence:
+        case Held::linux_function_key:
+            drop_held();
+            break;  // stopped short: no key
+    }
     take_keys(keys, true);
     return keys;
+}
+
+// The library is given escape sequences only whole and only those that can be keys: it
+// mishandles others (a control sequence with a private marker or an intermediate byte reads
+// outside its tables, a run of Esc prefixes past its buffer, Esc P or Esc ] swallow what
+// follows, an 8-bit control byte starts a sequence even in UTF-8). An Esc prefix (Alt) is kept
+// here and put on the key that follows.
+void KeyDecoder::screen(std::uint8_t byte, std::vector<KeyEvent>& keys) {
+    if (utf8_continuations_ > 0) {
+        if (byte >= 0x80 && byte <= 0xBF) {
+            --utf8_continuations_;
+            return pass(byte, keys);
+        }
+        utf8_continuations_ = 0;  // a broken character: the byte begins something else
+    }
+    switch (held_kind_) {
+        case Held::nothing:
+            break;
+        case Held::escape:
+            if (byte == '[' || byte == 'O') {
+                held_kind_ = byte == '[' ? Held::control_sequence : Held::single_shift;
+                held_.push_back(static_cast<char>(byte));
+                return;
+            }
+            if (byte == 0x1B) {
+                // Esc Esc is Alt and what the second Esc begins; a third Esc starts afresh.
+                if (alt_prefix_) {
+                    emit({Key::escape, 0, false, false, true}, keys);
+                    held_kind_ = Held::escape;
+                    held_.assign(1, '\x1B');
+                } else {
+                    alt_prefix_ = true;
+                }
+                return;
+            }
+            if (opens_or_closes_string(byte)) {
+                emit({Key::character, byte, false, false, true}, keys);
+                return;
+            }
+            if (byte < 0x80) {  // Alt and a character or a control key: complete
+                held_.push_back(static_cast<char>(byte));
+                return release_held(keys);
+            }
+            if (byte >= 0xC2 && byte <= 0xF4) {  // Alt and a character of several bytes
+                drop_held();
+                alt_prefix_ = true;
+                break;
+            }
+            emit({Key::escape, 0, false, false, alt_prefix_}, keys);
+            return;  // the stray byte after it is dropped
+        case Held::single_shift:
+        case Held::linux_function_key:
+            if (byte >= 0x40 && byte <= 0x7E) {
+                held_.push_back(static_cast<char>(byte));
+                return release_held(keys);
+            }
+            drop_held();
+            break;
+        case Held::control_sequence:
+            if (byte < 0x20 || byte > 0x7E) {
+                drop_held();  // broken off: the bytes so far are no key
+                break;
+            }
+            // The Linux console's F1 to F5 are Esc [ [ and a letter.
+            if (byte == '[' && held_.size() == 2) {
+                held_kind_ = Held::linux_function_key;
+                held_.push_back(static_cast<char>(byte));
+                return;
+            }
+            if (byte <= 0x2F || (byte >= 0x3C && byte <= 0x3F)) held_is_key_ = false;
+            if (held_.size() < max_held_sequence) {
+                held_.push_back(static_cast<char>(byte));
+            } else {
+                held_is_key_ = false;
+            }
+            if (byte < 0x40) return;
+            // The numbered keys (Esc [ 2 ~, Esc [ 97 ; 5 u) are no keys without their number.
+            if ((byte == '~' || byte == 'u') && !(held_[2] >= '0' && held_[2] <= '9')) {
+                held_is_key_ = false;
+            }
+            return release_held(keys);
+    }
+    if (byte == 0x1B) {
+        if (partial_) take_keys(keys, true);  // a character broken off before the Esc
+        held_kind_ = Held::escape;
+        held_.assign(1, '\x1B');
+        return;
+    }
+    if (byte >= 0x80) {
+        if (byte >= 0xC2 && byte <= 0xF4) {
+            utf8_continuations_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+            return pass(byte, keys);
+        }
+        return;  // not the start of a character: a stray control or continuation byte
+    }
+    pass(byte, keys);
+}
+
+void KeyDecoder::emit(KeyEvent key, std::vector<KeyEvent>& keys) {
+    drop_held();
+    if (partial_) take_keys(keys, true);
+    keys.push_back(key);
+}
+
+void KeyDecoder::drop_held() {
+    held_.clear();
+    held_kind_ = Held::nothing;
+    held_is_key_ = true;
+    alt_prefix_ = false;
+}
+
+void KeyDecoder::release_held(std::vector<KeyEvent>& keys) {
+    const std::string held = std::exchange(held_, {});
+    const bool is_key = held_is_key_;
+    const bool alt = alt_prefix_;
+    drop_held();
+    if (!is_key) return;
+    const std::size_t first = keys.size();
+    pass(std::string_view(held), keys);
+    if (alt && keys.size() > first) keys[first].alt = true;
+}
+
+void KeyDecoder::pass(std::uint8_t byte, std::vector<KeyEvent>& keys) {
+    const char c = static_cast<char>(byte);
+    pass({&c, 1}, keys);
+}
+
+// A sequence goes to the library whole: given a byte at a time, it would take the first bytes of
+// a longer key (Esc [ [ A) for a key of their own.
+void KeyDecoder::pass(std::string_view bytes, std::vector<KeyEvent>& keys) {
+    while (!bytes.empty()) {
+        const std::size_t taken = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+        bytes.remove_prefix(taken);
+        if (bytes.empty()) break;
+        // The library's buffer is small: when a paste fills it, what it holds is taken first.
+        take_keys(keys, false);
+        if (termkey_get_buffer_remaining(termkey_) == 0) take_keys(keys, true);
+    }
+    take_keys(keys, false);
 }
 
 void KeyDecoder::take_keys(std::vector<KeyEvent>& keys, bool forced) {
@@ -166,7 +319,11 @@ void KeyDecoder::take_keys(std::vector<KeyEvent>& keys, bool forced) {
             return;
         }
         if (result != TERMKEY_RES_KEY) return;
-        if (auto event = decode(key)) keys.push_back(*event);
+        if (auto event = decode(key)) {
+            const bool prefixed = std::exchange(alt_prefix_, false);
+            event->alt = event->alt || prefixed;
+            keys.push_back(*event);
+        }
     }
 }
 

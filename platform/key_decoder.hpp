@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,24 @@ class KeyDecoder {
     std::vector<KeyEvent> force();
 
   private:
+    enum class Held { nothing, escape, single_shift, control_sequence, linux_function_key };
+    static constexpr std::size_t max_held_sequence = 64;
+
+    void screen(std::uint8_t byte, std::vector<KeyEvent>& keys);
+    void release_held(std::vector<KeyEvent>& keys);
+    void drop_held();
+    void emit(KeyEvent key, std::vector<KeyEvent>& keys);
+    void pass(std::uint8_t byte, std::vector<KeyEvent>& keys);
+    void pass(std::string_view bytes, std::vector<KeyEvent>& keys);
     void take_keys(std::vector<KeyEvent>& keys, bool forced);
+
     TermKey* termkey_;
-    bool partial_ = false;
+    bool partial_ = false;  // the library holds the start of a sequence
+    std::string held_;      // an escape sequence not yet given to the library
+    Held held_kind_ = Held::nothing;
+    bool held_is_key_ = true;
+    bool alt_prefix_ = false;     // an Esc before the held bytes or the next character: Alt
+    int utf8_continuations_ = 0;  // bytes still to come of the character being passed
 };
 
 }  // namespace torvelin::platform

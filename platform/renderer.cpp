@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::uint8_t blink_bit = 0x80;
 
+// The pen that every update leaves the terminal in, so that the next one knows it: the attribute
+// that most of the screen's text has.
+constexpr std::uint8_t resting_pen = 0x07;
+
 // The PC cursor blinks; overwrite shows it as an underline, insert as a block (DECSCUSR 3, 1).
 constexpr int blinking_underline = 3;
 constexpr int blinking_block = 1;
@@ -70,7 +74,7 @@ class Drawing {
         : s_(sequences), size_(size), columns_(visible_columns(size)) {}
 
     std::string out;
-    std::optional<std::uint8_t> pen;  // not known at the start of an update
+    std::optional<std::uint8_t> pen;  // empty when not known
     int row = -1;                     // cursor position; -1 when not known
     int column = -1;
 
@@ -230,13 +234,17 @@ std::string Renderer::update(const Frame* shown, const Frame& next, TerminalSize
         drawing.out += sequences_.clear_and_home;
         drawing.row = 0;
         drawing.column = 0;
-    } else if (shows_cursor(*shown, size)) {
+    } else {
+        drawing.pen = resting_pen;
+    }
+    if (shown != nullptr && shows_cursor(*shown, size)) {
         cursor_was_shown = true;
         drawing.row = shown->cursor_row;
         drawing.column = shown->cursor_column;
     }
 
     for (int row = 0; row < visible_rows(size); ++row) drawing.draw_row(row, baseline, next);
+    drawing.set_pen(resting_pen);
 
     const auto style = [&](CursorShape shape) -> const std::string& {
         return sequences_

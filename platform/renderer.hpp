@@ -22,7 +22,8 @@ int terminal_colour(int pc_colour);
 // caller says what the terminal shows now, and gets the shortest bytes it can find that turn that
 // into the next frame. The frame's top-left corner is the terminal's; on a smaller terminal only
 // the rows and columns that fit are drawn, and nothing is ever written where it would make the
-// terminal scroll.
+// terminal scroll. Between updates the terminal writes in light grey on black (attribute 07h),
+// the cursor stands at the frame's cursor mark when it shows, and nothing else writes to it.
 class Renderer {
   public:
     explicit Renderer(TerminalSequences sequences) : sequences_(std::move(sequences)) {}

@@ -15,7 +15,8 @@ public:
     virtual bool output_is_console() const = 0;
     // One system write per byte, as the redirected screen output and the reports require.
     virtual void write_output_byte(std::uint8_t byte) = 0;
-    // The next byte of a redirected standard input; nothing at its end.
+    // The next byte of a redirected standard input; nothing at its end, and nothing when a
+    // signal that asks the program to stop (break, termination) interrupted the wait.
     virtual std::optional<std::uint8_t> read_input_byte() = 0;
 };
 

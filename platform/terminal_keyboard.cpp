@@ -43,7 +43,15 @@ TerminalKeyboard::TerminalKeyboard(int fd, const std::string& terminal_type, Key
     }
     raw_ = true;
     try {
-        reader_ = std::thread([this] { read_keys(); });
+        reader_ = std::thread([this] {
+            // A failure on the input thread must not end the process with the terminal raw:
+            // the input ends instead, and the program with it.
+            try {
+                read_keys();
+            } catch (...) {
+                on_end_();
+            }
+        });
     } catch (...) {
         restore();
         close(wake_read_);

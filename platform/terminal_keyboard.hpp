@@ -21,8 +21,9 @@ class TerminalKeyboard {
     using KeyHandler = std::function<void(std::span<const KeyEvent>)>;
     using EndHandler = std::function<void()>;
 
-    // Both handlers run on the input thread. on_end runs once when the terminal gives no more
-    // input (it was closed or hung up). Throws std::system_error when fd is not a terminal.
+    // Both handlers run on the input thread, and what they call must outlive this object.
+    // on_end runs once when the terminal gives no more input (it was closed or hung up).
+    // Throws std::system_error when fd is not a terminal.
     TerminalKeyboard(int fd, const std::string& terminal_type, KeyHandler on_keys,
                      EndHandler on_end);
     ~TerminalKeyboard();

@@ -85,29 +85,26 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
         }
     }
 
-    // The typed part, component by component; a closing separator is kept as typed. Nothing
-    // typed after the current directory leaves its closing separator.
+    // The typed part, component by component. A closing separator stays as typed, and the one
+    // after the current directory stays when nothing was typed after it.
     char closing_separator = rest.empty() ? '\\' : 0;
     char separator = '\\';
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\\'), rest.find('/'));
         const std::string_view typed = rest.substr(0, end);
-        const bool last = end == std::string_view::npos;
-        if (typed == ".") {
-        } else if (typed == "..") {
+        const bool resolved = typed == "." || typed == "..";
+        if (typed == "..") {
             if (components.empty()) raise_error(64);
             components.pop_back();
-        } else if (typed.empty() || typed.front() == '.') {
-            // Two separators in a row, or a component that starts with a dot.
-            raise_error(64);
-        } else {
+        } else if (!resolved) {
+            // Two separators in a row leave an empty component.
+            if (typed.empty() || typed.front() == '.') raise_error(64);
             components.push_back({separator, component_name(typed)});
         }
-        closing_separator = 0;
-        if (last) break;
+        if (end == std::string_view::npos) break;
         separator = rest[end];
         rest.remove_prefix(end + 1);
-        if (rest.empty() && typed != "." && typed != "..") closing_separator = separator;
+        if (rest.empty() && !resolved) closing_separator = separator;
     }
 
     Text result{drive, ':', root_separator};

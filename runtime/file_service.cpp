@@ -39,7 +39,7 @@ void FileService::open_file(const Text& name, std::int16_t file_number,
 
     std::unique_ptr<OpenFile> record;
     if (classified.device) {
-        record = open_device(classified.name);
+        record = open_device(*classified.device, classified.name);
     } else {
         const std::size_t capacity =
             record_length == -1 ? 512 : static_cast<std::size_t>(record_length);
@@ -52,8 +52,7 @@ void FileService::open_file(const Text& name, std::int16_t file_number,
     }
 }
 
-std::unique_ptr<OpenFile> FileService::open_device(const Text& device_name) {
-    const DeviceWord word = *device_word_of(device_name);
+std::unique_ptr<OpenFile> FileService::open_device(DeviceWord word, const Text& device_name) {
     check_device_open(word, std::string_view(device_name).substr(5));
     switch (word) {
         case DeviceWord::scrn:

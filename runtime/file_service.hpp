@@ -8,6 +8,7 @@
 #include "platform/file_system.hpp"
 #include "runtime/byte_sink.hpp"
 #include "runtime/channel_target.hpp"
+#include "runtime/device_words.hpp"
 #include "runtime/open_file.hpp"
 #include "runtime/text.hpp"
 
@@ -40,7 +41,7 @@ class FileService final : public FileLookup {
     void close_all();
 
   private:
-    std::unique_ptr<OpenFile> open_device(const Text& device_name);
+    std::unique_ptr<OpenFile> open_device(DeviceWord word, const Text& device_name);
     std::unique_ptr<OpenFile> open_file_system_name(const Text& normalised_name,
                                                     std::size_t capacity);
     void forget_released();

@@ -23,6 +23,11 @@ float single_sum(float a, float b) {
 }
 
 std::int32_t round_to_integer32(float value) {
+    // Register numbers and counters are whole numbers nearly always: those need no rounding.
+    if (value > -2147483648.0f && value < 2147483648.0f) {
+        const auto whole = static_cast<std::int32_t>(value);
+        if (static_cast<float>(whole) == value) return whole;
+    }
     if (std::isnan(value)) raise_error(overflow_error);
     // Worked in double, where every single and every half-integer step near it is exact, so the
     // result does not depend on the host's current rounding direction.

@@ -20,7 +20,7 @@ struct KeyCode {
 // The keyboard as the line editor and the key wait read it: the terminal's keys after the
 // keyboard hook has taken its own, or the bytes of a redirected standard input.
 class KeySource {
-  public:
+public:
     virtual ~KeySource() = default;
     // True when read_key() has a key to give without waiting. A redirected standard input
     // always answers true: its bytes are read as fast as the editor takes them.
@@ -40,7 +40,7 @@ class KeySource {
 // on every empty poll: printer echo toggle, pause, break in that order. It holds the program
 // while paused and does not return on a pending break (the break stop).
 class KeyboardEventCheck {
-  public:
+public:
     virtual ~KeyboardEventCheck() = default;
     virtual void check() = 0;
 };

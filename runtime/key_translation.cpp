@@ -87,7 +87,8 @@ KeyCode translate_key(const KeyEvent& key) {
         case Key::page_up:
             return editing_key(key, beep, beep);
         case Key::page_down:
-            return editing_key(key, beep, code(0x1A));
+            // Its code 1Ah beeps; as a byte the editor would take it for Ctrl+Z's character.
+            return editing_key(key, beep, beep);
         case Key::up:
             return editing_key(key, code(0x1E), ignored);
         case Key::down:

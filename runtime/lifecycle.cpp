@@ -59,6 +59,11 @@ ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialog
     } catch (const std::exception& failure) {
         outcome.host_failure = failure.what();
         way_out = WayOut::host_failure;
+    } catch (...) {
+        // Whatever else unwinds out of the dialogue is a fault of the program: the files and
+        // the terminal must be given back all the same.
+        outcome.host_failure = "unexpected failure of the program";
+        way_out = WayOut::host_failure;
     }
 
     close_all_files(services);
@@ -68,9 +73,8 @@ ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialog
     }
     services.screen.restore_state();
     services.display.present();
-    outcome.exit_status = way_out == WayOut::host_failure
-                              ? 2
-                              : exit_status_after(services.run_time_status);
+    outcome.exit_status =
+        way_out == WayOut::host_failure ? 2 : exit_status_after(services.run_time_status);
     return outcome;
 }
 

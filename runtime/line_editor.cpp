@@ -59,6 +59,27 @@ bool is_word_character(std::uint8_t byte) {
            (byte >= 'a' && byte <= 'z');
 }
 
+// The cursor moves, the erasures, Enter, break and Ctrl+J switch insert mode off before they act,
+// even when they change nothing else.
+bool ends_insert_mode(std::uint8_t code) {
+    switch (code) {
+        case code::word_left:
+        case code::break_key:
+        case code::erase_to_end:
+        case code::word_right:
+        case code::line_feed:
+        case code::home:
+        case code::enter:
+        case code::end:
+        case code::erase_line:
+        case code::right:
+        case code::left:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::uint8_t byte_at(const Text& text, std::size_t index) {
     return static_cast<std::uint8_t>(text[index]);
 }
@@ -71,16 +92,15 @@ LineEditor::LineEditor(Screen& screen, KeySource& keys, KeyboardEventCheck& even
       keys_(keys),
       events_(events),
       console_(console),
-      input_is_console_(input_is_console) {}
+      // With both standard handles redirected nobody watches the display: the line is echoed
+      // nowhere, and only the accepted line reaches standard output.
+      echo_(input_is_console || screen.output_is_console()) {}
 
 Text LineEditor::edit() {
     line_.clear();
     pending_.clear();
     cursor_ = 0;
     insert_ = false;
-    // With both standard handles redirected nobody watches the display: the line is echoed
-    // nowhere, and only the accepted line reaches standard output.
-    echo_ = input_is_console_ || screen_.output_is_console();
     start_on_screen();
 
     for (;;) {
@@ -113,9 +133,17 @@ Text LineEditor::edit() {
 
 KeyCode LineEditor::next_key() {
     while (!keys_.key_waiting()) {
-        // Break, pause and the printer-echo key act here as they do between statements; a
-        // break leaves with the screen cursor on the editing position.
-        events_.check();
+        // Break, pause and the printer-echo key act here as they do between statements. The
+        // terminal's Break key is Ctrl+C, which at an input reaches the line as the break code
+        // does: "*Rupture*" follows the typed text, wherever the cursor stood.
+        try {
+            events_.check();
+        } catch (const BreakStop&) {
+            enter_pending();
+            cursor_ = line_.size();
+            show_cursor();
+            throw;
+        }
         if (echo_ && !mark_shown_) {
             screen_.show_cursor_mark(insert_ ? platform::CursorShape::block
                                              : platform::CursorShape::underline);
@@ -158,24 +186,7 @@ void LineEditor::enter_pending() {
 }
 
 bool LineEditor::act(std::uint8_t code) {
-    switch (code) {
-        case code::word_left:
-        case code::break_key:
-        case code::erase_to_end:
-        case code::word_right:
-        case code::line_feed:
-        case code::home:
-        case code::enter:
-        case code::end:
-        case code::erase_line:
-        case code::right:
-        case code::left:
-            insert_ = false;
-            break;
-        default:
-            break;
-    }
-
+    if (ends_insert_mode(code)) insert_ = false;
     const std::size_t length = line_.size();
     switch (code) {
         case code::word_left:

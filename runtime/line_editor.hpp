@@ -63,8 +63,7 @@ class LineEditor {
     KeySource& keys_;
     KeyboardEventCheck& events_;
     platform::Display& console_;
-    const bool input_is_console_;
-    bool echo_ = true;
+    const bool echo_;
 
     Text line_;
     Text pending_;

@@ -10,13 +10,21 @@ constexpr int error_input_past_end = 62;
 }  // namespace
 
 RedirectedKeySource::RedirectedKeySource(platform::StandardHandles& handles,
-                                         platform::Display& display)
-    : handles_(handles), display_(display) {}
+                                         platform::Display& display, platform::SignalFlags& signals)
+    : handles_(handles), display_(display), signals_(signals) {}
 
 KeyCode RedirectedKeySource::read_key() {
     auto byte = handles_.read_input_byte();
     if (byte == 0x0A && after_carriage_return_) byte = handles_.read_input_byte();
-    if (!byte) raise_error(error_input_past_end);
+    if (!byte) {
+        // A wait for input that a signal cut short ends the program as the signal asks.
+        if (signals_.termination_requested != 0) throw HostTermination{};
+        if (signals_.break_requested != 0) {
+            signals_.break_requested = 0;
+            throw BreakStop{};
+        }
+        raise_error(error_input_past_end);
+    }
     after_carriage_return_ = *byte == 0x0D;
     switch (*byte) {
         case 0x00:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display.hpp"
+#include "platform/signals.hpp"
 #include "platform/standard_handles.hpp"
 #include "runtime/key_source.hpp"
 
@@ -10,18 +11,22 @@ namespace torvelin::runtime {
 // A byte below 20h is the key with that value; a text file of this host ends its lines with LF,
 // so LF, CR and the pair CR LF each accept one line. Other bytes pass unchanged.
 class RedirectedKeySource : public KeySource {
-  public:
-    RedirectedKeySource(platform::StandardHandles& handles, platform::Display& display);
+public:
+    RedirectedKeySource(platform::StandardHandles& handles, platform::Display& display,
+                        platform::SignalFlags& signals);
 
     bool key_waiting() override { return true; }
-    KeyCode read_key() override;  // error 62 at the end of the input
+    // Error 62 at the end of the input; a termination or a break signalled while it waits for
+    // a byte ends the program as it does between statements.
+    KeyCode read_key() override;
     void wait() override;
     // Bytes not yet read are the rest of the input, not keys typed ahead: none are dropped.
     void empty_type_ahead() override {}
 
-  private:
+private:
     platform::StandardHandles& handles_;
     platform::Display& display_;
+    platform::SignalFlags& signals_;
     bool after_carriage_return_ = false;
 };
 

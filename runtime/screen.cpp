@@ -34,6 +34,7 @@ int next_tab_stop(int column) {
 
 struct Screen::State {
     platform::Display& display;
+    platform::Frame& frame;  // the display's cells: looked up once, as every byte printed lands there
     platform::StandardHandles& handles;
     PrinterOpener open_printer;
     std::unique_ptr<ByteSink> printer;
@@ -57,13 +58,14 @@ struct Screen::State {
 
     State(platform::Display& d, platform::StandardHandles& h, PrinterOpener opener)
         : display(d),
+          frame(d.frame()),
           handles(h),
           open_printer(std::move(opener)),
           console(h.output_is_console()),
-          cursor{d.frame().cursor_row + 1, d.frame().cursor_column + 1},
-          start_shape(d.frame().cursor_shape) {}
+          cursor{frame.cursor_row + 1, frame.cursor_column + 1},
+          start_shape(frame.cursor_shape) {}
 
-    platform::Cell& cell(int row, int column) { return display.frame().at(row - 1, column - 1); }
+    platform::Cell& cell(int row, int column) { return frame.at(row - 1, column - 1); }
 
     // The screen keeps what the system left on it; only a cursor on the function-key line is
     // lifted into the text window, because printing never writes there.
@@ -83,7 +85,7 @@ struct Screen::State {
     }
 
     void scroll_window() {
-        auto& cells = display.frame().cells;
+        auto& cells = frame.cells;
         std::copy(cells.begin() + screen_width, cells.begin() + window_bottom * screen_width,
                   cells.begin());
         blank_row(window_bottom);
@@ -199,7 +201,7 @@ struct Screen::State {
         }
     }
 
-    void hide_cursor_mark() { display.frame().cursor_visible = false; }
+    void hide_cursor_mark() { frame.cursor_visible = false; }
 
     void display_output(std::uint8_t byte) {
         if (!acts(byte)) {
@@ -281,7 +283,6 @@ struct Screen::State {
     }
 
     void place_cursor_mark() {
-        auto& frame = display.frame();
         frame.cursor_row = cursor.row - 1;
         frame.cursor_column = std::min(cursor.column, screen_width) - 1;
     }
@@ -390,7 +391,7 @@ std::uint64_t Screen::scroll_count() const {
 
 void Screen::show_cursor_mark(platform::CursorShape shape) {
     state_->place_cursor_mark();
-    auto& frame = state_->display.frame();
+    auto& frame = state_->frame;
     frame.cursor_shape = shape;
     frame.cursor_visible = true;
 }

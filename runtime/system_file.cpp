@@ -14,8 +14,8 @@ SystemFile::SystemFile(platform::FileSystem& files, platform::FileHandle handle,
       truncation_pending_(!character_device),
       buffer_(capacity) {}
 
-// Only reached with the handle still open when the file service itself is torn down without a
-// close-all; the handle is not left behind.
+// A record dropped without its close (the file table could not take it) does not leave its
+// handle behind.
 SystemFile::~SystemFile() {
     release();
 }

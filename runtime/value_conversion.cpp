@@ -182,7 +182,8 @@ DecimalDigits read_decimal_digits(LineCursor& cursor) {
     }
 }
 
-// M x 10^e through the extended intermediate and double precision; nothing on overflow.
+// The kept digits times their power of ten, through the extended intermediate and double
+// precision; nothing on overflow.
 std::optional<double> decimal_value(const DecimalDigits& digits) {
     if (digits.leading_count == 0) return 0.0;
     std::uint64_t m = digits.leading;

@@ -110,6 +110,12 @@ inline int error_number_of(const std::function<void()>& call) {
     return 0;
 }
 
+// How many descriptors the process holds: a file the service has let go of holds none.
+inline long open_descriptor_count() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+}
+
 inline std::uintmax_t size_on_disk(const std::filesystem::path& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : -1;

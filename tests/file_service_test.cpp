@@ -1,6 +1,7 @@
 #include "runtime/file_service.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -288,6 +289,7 @@ TEST(DeviceOutput, PrinterGetsEachStatementWhenItEnds) {
 TEST(FileFaults, DiskFullWhilePrinting) {
     FileServiceOnTree on;
     const auto path = on.tree.cartes / "CARTE.CAR";
+    const long descriptors = testing_support::open_descriptor_count();
     on.service.open_file("CARTE.CAR", 1);
     int error = 0;
     {
@@ -295,6 +297,7 @@ TEST(FileFaults, DiskFullWhilePrinting) {
         error = error_number_of([&] { print_card_dump(on.service.lookup_for_print(1)); });
     }
     EXPECT_EQ(error, 61);
+    EXPECT_EQ(testing_support::open_descriptor_count(), descriptors);
     EXPECT_EQ(read_file(path), card_dump_bytes().substr(0, 300));
     EXPECT_EQ(error_number_of([&] { on.service.lookup_for_print(1); }), 52);
     on.service.close_files({});
@@ -304,6 +307,7 @@ TEST(FileFaults, DiskFullWhilePrinting) {
 TEST(FileFaults, DiskFullAtTheClose) {
     FileServiceOnTree on;
     const auto path = on.tree.cartes / "CARTE.CAR";
+    const long descriptors = testing_support::open_descriptor_count();
     on.service.open_file("CARTE.CAR", 1);
     print_card_dump(on.service.lookup_for_print(1));
     int error = 0;
@@ -312,6 +316,7 @@ TEST(FileFaults, DiskFullAtTheClose) {
         error = error_number_of([&] { on.service.close_files({}); });
     }
     EXPECT_EQ(error, 61);
+    EXPECT_EQ(testing_support::open_descriptor_count(), descriptors);
     EXPECT_EQ(read_file(path), card_dump_bytes().substr(0, 550));
     EXPECT_EQ(error_number_of([&] { on.service.lookup_for_print(1); }), 52);
     EXPECT_EQ(error_number_of([&] { on.service.close_files({}); }), 0);
@@ -351,12 +356,6 @@ TEST(FileFaults, HostConditionsGiveTheirErrors) {
          [](const auto& cartes) { write_file(cartes / "NODIR", ""); }, 76, false},
         {"a pipe that nobody reads",
          [](const auto& cartes) { ::mkfifo((cartes / "X.CAR").c_str(), 0666); }, 68, false},
-        {"the file is a running program",
-         [](const auto& cartes) {
-             std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"),
-                                             cartes / "X.CAR");
-         },
-         70, false},
         {"a device that takes no byte",
          [](const auto& cartes) { std::filesystem::create_symlink("/dev/full", cartes / "X.CAR"); },
          57, true},
@@ -377,8 +376,41 @@ TEST(FileFaults, HostConditionsGiveTheirErrors) {
     }
 }
 
-TEST(FileFaults, TooManyOpenFiles) {
+// A program that is running cannot be written to: the host refuses, as it does for a file held
+// by another. The program is a copy, so nothing else is at stake if the host let the open through.
+TEST(FileFaults, AFileInUseIsRefused) {
     FileServiceOnTree on;
+    const auto program = on.tree.cartes / "X.CAR";
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::filesystem::permissions(program, std::filesystem::perms(0755));
+    const auto size = size_on_disk(program);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("10"), nullptr};
+        ::execv(program.c_str(), argv);
+        _exit(127);
+    }
+    const auto exe = "/proc/" + std::to_string(child) + "/exe";
+    for (int i = 0; i < 200; ++i) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(exe, ignored) == program) break;
+        ::usleep(10000);
+    }
+    EXPECT_EQ(error_number_of([&] { on.service.open_file("X.CAR", 1); }), 70);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(size_on_disk(program), size);
+}
+
+TEST(FileFaults, TooManyOpenFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks need a free descriptor at every virtual call; with none left
+    // they report a fault of theirs, not of the program.
+    GTEST_SKIP() << "needs free descriptors that the sanitizers take";
+#endif
+    FileServiceOnTree on;
+    write_file(on.tree.cartes / "OLD.CAR", "x");
     const int next_free = ::dup(0);
     ASSERT_GE(next_free, 0);
     ::close(next_free);
@@ -387,7 +419,6 @@ TEST(FileFaults, TooManyOpenFiles) {
     rlimit limit = previous;
     limit.rlim_cur = static_cast<rlim_t>(next_free);
     ::setrlimit(RLIMIT_NOFILE, &limit);
-    write_file(on.tree.cartes / "OLD.CAR", "x");
     const int existing = error_number_of([&] { on.service.open_file("OLD.CAR", 1); });
     const int created = error_number_of([&] { on.service.open_file("NEW.CAR", 1); });
     ::setrlimit(RLIMIT_NOFILE, &previous);

@@ -106,6 +106,11 @@ const std::vector<Typed> common_keys = {
     {"Alt+=", "\x1B=", beep},
     {"Alt+Esc", "\x1B\x1B", ignored},
     {"Alt+;", "\x1B;", ignored},
+    {"Alt+Shift+P", "\x1BP", beep},
+    {"Alt+]", "\x1B]", ignored},
+    {"Alt+e acute", "\x1B\xC3\xA9", ignored},
+    {"Alt+Ctrl+A", "\x1B\x01", ignored},
+    {"Alt+Up as an Esc prefix", "\x1B\x1B[A", ignored},
 };
 
 TEST(KeyDecoder, XtermSequencesReachTheEditorAsTheirCodes) {
@@ -128,7 +133,7 @@ TEST(KeyDecoder, XtermSequencesReachTheEditorAsTheirCodes) {
                                   {"Ctrl+Right", "\x1B[1;5C", byte(0x06)},
                                   {"Ctrl+End", "\x1B[1;5F", byte(0x05)},
                                   {"Ctrl+Home", "\x1B[1;5H", byte(0x0C)},
-                                  {"Ctrl+PgDn", "\x1B[6;5~", byte(0x1A)},
+                                  {"Ctrl+PgDn", "\x1B[6;5~", beep},
                                   {"Ctrl+PgUp", "\x1B[5;5~", beep},
                                   {"Ctrl+Up", "\x1B[1;5A", ignored},
                                   {"Ctrl+Down", "\x1B[1;5B", ignored},
@@ -227,6 +232,37 @@ TEST(KeyDecoder, CharactersOutsideTheCodePageAndTerminalRepliesYieldNoKey) {
     auto keys = decoder.feed("x");
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].byte, 'x');
+}
+
+// Sequences that are no keys, some of which the decoding library cannot take safely: each yields
+// nothing, and the key after it arrives as typed.
+TEST(KeyDecoder, SequencesThatAreNoKeysAreDroppedWhole) {
+    KeyDecoder decoder("xterm");
+    const std::vector<std::pair<const char*, std::string>> table = {
+        {"intermediate byte before the final", "\x1B[!A"},
+        {"intermediate byte before the parameters", "\x1B[-1;5D"},
+        {"private marker", "\x1B[?S"},
+        {"mouse report", "\x1B[<0;3;4M"},
+        {"8-bit control sequence introducer", "\x9B"},
+        {"8-bit single shift", "\x8F"},
+        {"stray continuation byte", "\xBF"},
+        {"overlong control sequence", "\x1B[" + std::string(200, '1') + "A"},
+    };
+    for (const auto& [name, bytes] : table) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(codes_of(decoder, bytes + "x"), std::vector<KeyCode>{byte('x')});
+    }
+}
+
+TEST(KeyDecoder, ALongRunOfEscIsThatManyEscKeys) {
+    KeyDecoder decoder("xterm");
+    const std::vector<KeyCode> codes = codes_of(decoder, std::string(300, '\x1B') + "x");
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), beep);  // the last Esc and the letter are Alt+X
+    EXPECT_GE(codes.size(), 150u);
+    for (std::size_t i = 0; i + 1 < codes.size(); ++i) {
+        ASSERT_TRUE(codes[i] == byte(0x15) || codes[i] == ignored) << i;  // Esc or Alt+Esc
+    }
 }
 
 }  // namespace

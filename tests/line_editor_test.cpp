@@ -414,12 +414,14 @@ TEST(LineEditorBreak, CtrlCPlacesTheCursorBehindTheTypedText) {
     EXPECT_EQ(rig.screen.cursor(), (CursorPosition{1, 6}));
 }
 
-TEST(LineEditorBreak, BreakNotedWhileWaitingLeavesTheCursorWhereItWasShown) {
+// The terminal's Ctrl+C is noted by the keyboard hook, not read as a key: it still ends the
+// input as the break code does, behind the typed text.
+TEST(LineEditorBreak, BreakNotedWhileWaitingPlacesTheCursorBehindTheTypedText) {
     Editing rig;
     rig.events.break_at = 4;  // noted after Left, before the x
     rig.keys.type_slowly("abc" + left + "x");
     EXPECT_THROW(rig.editor.edit(), BreakStop);
-    EXPECT_EQ(rig.screen.cursor(), (CursorPosition{1, 5}));
+    EXPECT_EQ(rig.screen.cursor(), (CursorPosition{1, 6}));
     EXPECT_EQ(rig.row(1), "? abc");
 }
 

@@ -198,6 +198,11 @@ void PtySession::send_signal(int signal_number) {
     }
 }
 
+void PtySession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 std::string PtySession::row(int row) const {
     return terminal_->row_text(row);
 }

@@ -70,6 +70,9 @@ public:
     // mark) or the time runs out; the faults of the last comparison when it does not.
     ::testing::AssertionResult wait_until_shows(
         const platform::Frame& frame, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Closes the operator's side of the pseudo-terminal, as a terminal window closed under the
+    // program: its reads of the terminal end.
+    void hang_up();
 
     // Row 0-based as UTF-8, trailing blanks removed.
     std::string row(int row) const;

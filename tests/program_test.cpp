@@ -110,6 +110,9 @@ TEST(ProgramRedirected, ErrorReportsEndTheProgramWithStatusZero) {
                                 c.offset + "\r\n$");
         EXPECT_TRUE(std::regex_search(result.output, report)) << result.output;
         EXPECT_EQ(result.output.find("Appuyez"), std::string::npos);
+        // The same failing step shows the same address in every run.
+        TemporaryDirectory again;
+        EXPECT_EQ(run_redirected(again.path(), with_card(), c.input).output, result.output);
     }
 }
 

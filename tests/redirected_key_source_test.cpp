@@ -21,8 +21,9 @@ constexpr KeyCode beep{KeyCode::Kind::beep, 0};
 std::vector<KeyCode> read_all(const std::string& input) {
     platform::MemoryStandardHandles handles(false, true);
     platform::MemoryDisplay display;
+    platform::SignalFlags signals;
     handles.feed_input(input);
-    RedirectedKeySource source(handles, display);
+    RedirectedKeySource source(handles, display, signals);
     std::vector<KeyCode> codes;
     try {
         for (;;) {
@@ -70,14 +71,30 @@ TEST(RedirectedKeySource, ControlBytesAreTheirKeysOtherBytesPassUnchanged) {
 TEST(RedirectedKeySource, ACarriageReturnAtTheEndLeavesOnlyTheEnd) {
     platform::MemoryStandardHandles handles(false, true);
     platform::MemoryDisplay display;
+    platform::SignalFlags signals;
     handles.feed_input("x\r\n");
-    RedirectedKeySource source(handles, display);
+    RedirectedKeySource source(handles, display, signals);
     EXPECT_EQ(source.read_key(), byte('x'));
     EXPECT_EQ(source.read_key(), byte(0x0D));
     source.empty_type_ahead();  // drops nothing of the input
     source.wait();
     EXPECT_EQ(display.presents(), 1);
     EXPECT_THROW(source.read_key(), RunTimeError);
+}
+
+// A read that gives nothing while a signal asks the program to stop was cut short by it, not
+// the end of the input.
+TEST(RedirectedKeySource, AWaitCutShortBySignalEndsAsTheSignalAsks) {
+    platform::MemoryStandardHandles handles(false, true);
+    platform::MemoryDisplay display;
+    platform::SignalFlags signals;
+    RedirectedKeySource source(handles, display, signals);
+    signals.termination_requested = 1;
+    EXPECT_THROW(source.read_key(), HostTermination);
+    signals.termination_requested = 0;
+    signals.break_requested = 1;
+    EXPECT_THROW(source.read_key(), BreakStop);
+    EXPECT_EQ(signals.break_requested, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -59,6 +60,30 @@ void card_dump_screen(Frame& frame) {
     put(frame, 10, 0, "fichier CARTE.CAR disponible", 0x07);
     put(frame, 12, 0, "tester une autre carte (O/n? ", 0x07);
     cursor(frame, 12, 29, true);
+}
+
+// Runs of text, blanks and single cells in all attributes, anywhere, and the cursor somewhere:
+// what no hand-made case thought of.
+void scattered_edits(Frame& frame) {
+    // Seeded from the frame, so that each session makes the same edits whatever runs before it.
+    std::uint32_t seed = 1;
+    for (const Cell& cell : frame.cells) seed = seed * 31 + cell.character * 7u + cell.attribute;
+    std::minstd_rand random(seed);
+    for (int edit = 0; edit < 40; ++edit) {
+        const int row = static_cast<int>(random() % Frame::height);
+        const int column = static_cast<int>(random() % Frame::width);
+        const int length =
+            1 + static_cast<int>(random() % static_cast<unsigned>(Frame::width - column));
+        const auto attribute = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x07);
+        const bool blanks = random() % 3 == 0;
+        for (int i = 0; i < length && i < 20 + 60 * blanks; ++i) {
+            frame.at(row, column + i) =
+                Cell{static_cast<std::uint8_t>(blanks ? ' ' : random()), attribute};
+        }
+    }
+    cursor(frame, static_cast<int>(random() % Frame::height),
+           static_cast<int>(random() % Frame::width), random() % 2 == 0,
+           random() % 2 == 0 ? CursorShape::underline : CursorShape::block);
 }
 
 struct Step {
@@ -166,6 +191,9 @@ const std::vector<Step>& session() {
              blank(f, 0x07);
              cursor(f, 0, 0, true);
          }},
+        {"scattered edits", scattered_edits},
+        {"more scattered edits", scattered_edits},
+        {"still more scattered edits", scattered_edits},
     };
     return steps;
 }

@@ -1,10 +1,15 @@
 #include "runtime/terminal_key_source.hpp"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <thread>
 
 #include "platform/memory_display.hpp"
+#include "platform/terminal_keyboard.hpp"
+#include "runtime/keyboard_event_check.hpp"
+#include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -55,6 +60,33 @@ TEST_F(TerminalKeySourceTest, WaitReturnsAtOnceForAnEventOrASignal) {
     source.wait();  // woken by its look at the signal flags
     sender.join();
     EXPECT_FALSE(source.key_waiting());
+}
+
+// The whole keyboard on a pseudo-terminal: the operator types ahead, then presses Ctrl+C; the
+// check makes the break stop and the typed keys wait, translated, for the editor.
+TEST_F(TerminalKeySourceTest, KeysTypedInATerminalReachTheEditorAndTheCheck) {
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    {
+        platform::TerminalKeyboard keyboard(
+            terminal, "xterm", [this](auto keys) { hook.keys_pressed(keys); },
+            [this] { hook.input_ended(); });
+        HookKeyboardEventCheck check(hook, display, signals, [] {});
+        const std::string typed = "o\x1B[1;5D\r\x03";
+        ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+        while (hook.pending_events() == 0) source.wait();
+        EXPECT_THROW(check.check(), BreakStop);
+        EXPECT_EQ(source.read_key(), (KeyCode{KeyCode::Kind::byte, 'o'}));
+        EXPECT_EQ(source.read_key(), (KeyCode{KeyCode::Kind::byte, 0x02}));
+        EXPECT_EQ(source.read_key(), (KeyCode{KeyCode::Kind::byte, 0x0D}));
+        EXPECT_FALSE(source.key_waiting());
+
+        close(master);  // the terminal goes away: the program ends
+        while (hook.pending_events() == 0) source.wait();
+        EXPECT_THROW(check.check(), HostTermination);
+    }
+    close(terminal);
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+// What one card read costs when the whole program runs it: the reading dialogue on the run time,
+// the simulated connector and a ".CAR" file in a temporary directory. On the terminal display (a
+// pseudo-terminal) the figures are the bytes and write calls from the Enter at the insert-card
+// question to the "(O/n" question shown, where the run ends; on the in-memory display, the time
+// of the same stretch and of the read loop alone.
+
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <bitset>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "card/card_dump.hpp"
+#include "card/card_link.hpp"
+#include "card/reading_dialogue.hpp"
+#include "platform/host_files.hpp"
+#include "platform/memory_display.hpp"
+#include "platform/memory_standard_handles.hpp"
+#include "platform/renderer.hpp"
+#include "platform/signals.hpp"
+#include "platform/sim_connector.hpp"
+#include "platform/terminal_display.hpp"
+#include "runtime/key_source.hpp"
+#include "runtime/keyboard_hook.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/run_time_error.hpp"
+#include "runtime/runtime.hpp"
+
+namespace torvelin {
+namespace {
+
+void drain(int controller) {
+    pollfd fd{controller, POLLIN, 0};
+    char buffer[8192];
+    while (::poll(&fd, 1, 0) > 0 && ::read(controller, buffer, sizeof buffer) > 0) {
+    }
+}
+
+// The operator: the port address, Enter at the name, Enter at the insert-card question. The
+// next wait is the "(O/n" question: the run ends there.
+class Operator final : public runtime::KeySource {
+public:
+    // `terminal` and `controller` are the pseudo-terminal's display and its other end, when the
+    // run goes to one.
+    Operator(platform::Display& display, platform::TerminalDisplay* terminal = nullptr,
+             int controller = -1)
+        : display_(display), terminal_(terminal), controller_(controller) {
+        for (char key : std::string("888\r\r\r"))
+            keys_.push_back({runtime::KeyCode::Kind::byte, static_cast<std::uint8_t>(key)});
+    }
+
+    bool key_waiting() override { return !keys_.empty(); }
+    runtime::KeyCode read_key() override {
+        const runtime::KeyCode key = keys_.front();
+        keys_.pop_front();
+        if (keys_.empty() && terminal_ != nullptr) {
+            bytes_at_enter = terminal_->bytes_written();
+            writes_at_enter = terminal_->write_calls();
+        }
+        if (keys_.empty()) entered = std::chrono::steady_clock::now();
+        return key;
+    }
+    void wait() override {
+        display_.present();
+        if (terminal_ != nullptr) drain(controller_);
+        if (keys_.empty()) {
+            read_time = std::chrono::steady_clock::now() - entered;
+            if (terminal_ != nullptr) {
+                bytes = terminal_->bytes_written() - bytes_at_enter;
+                writes = terminal_->write_calls() - writes_at_enter;
+            }
+            throw runtime::ProgramEnd{};
+        }
+    }
+    void empty_type_ahead() override { keys_.clear(); }
+
+    std::size_t bytes = 0;
+    std::size_t writes = 0;
+    std::chrono::steady_clock::duration read_time{};
+
+private:
+    platform::Display& display_;
+    platform::TerminalDisplay* terminal_;
+    int controller_;
+    std::chrono::steady_clock::time_point entered;
+    std::deque<runtime::KeyCode> keys_;
+    std::size_t bytes_at_enter = 0;
+    std::size_t writes_at_enter = 0;
+};
+
+// A fresh directory for the ".CAR" file, standing for the working directory of drive C.
+struct TemporaryTree {
+    TemporaryTree() {
+        char pattern[] = "/dev/shm/torvelin-bench-XXXXXX";
+        directory = ::mkdtemp(pattern);
+        settings = platform::host_files_settings([](const char*) -> const char* { return nullptr; },
+                                                 directory);
+    }
+    ~TemporaryTree() { std::filesystem::remove_all(directory); }
+    std::filesystem::path directory;
+    platform::HostFilesSettings settings;
+};
+
+void whole_card_read(benchmark::State& state) {
+    TemporaryTree tree;
+    const platform::HostFilesSettings& settings = tree.settings;
+    platform::SignalFlags signals;
+    std::size_t bytes = 0;
+    std::size_t writes = 0;
+    for (auto _ : state) {
+        int controller = -1;
+        int terminal = -1;
+        winsize window{25, 80, 0, 0};
+        if (::openpty(&controller, &terminal, nullptr, nullptr, &window) != 0) {
+            state.SkipWithError("openpty failed");
+            break;
+        }
+        {
+            platform::TerminalDisplay display(
+                terminal,
+                platform::Renderer(platform::TerminalSequences::for_terminal("xterm-256color")),
+                signals);
+            platform::MemoryStandardHandles handles(true, true);
+            platform::HostFiles files(settings);
+            platform::SimConnector connector(std::bitset<256>(0xD0A5FF00u));
+            runtime::KeyboardHook hook;
+            Operator keys(display, &display, controller);
+            runtime::Runtime rt({display, handles, signals, hook, keys, files});
+            card::CardLink link(connector);
+            runtime::run_program(rt, [&] { card::run_reading_dialogue(rt, link); });
+            bytes = keys.bytes;
+            writes = keys.writes;
+            display.finish();
+            drain(controller);
+        }
+        ::close(controller);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["writes"] = static_cast<double>(writes);
+}
+BENCHMARK(whole_card_read)->Unit(benchmark::kMillisecond);
+
+// The same stretch, from the Enter at the insert-card question to the next question (detection,
+// reset, the read loop and the summary), on the in-memory display, timed manually.
+void card_read_in_memory(benchmark::State& state) {
+    TemporaryTree tree;
+    for (auto _ : state) {
+        platform::MemoryDisplay display;
+        platform::MemoryStandardHandles handles(true, true);
+        platform::HostFiles files(tree.settings);
+        platform::SimConnector connector(std::bitset<256>(0xD0A5FF00u));
+        platform::SignalFlags signals;
+        runtime::KeyboardHook hook;
+        Operator keys(display);
+        runtime::Runtime rt({display, handles, signals, hook, keys, files});
+        card::CardLink link(connector);
+        runtime::run_program(rt, [&] { card::run_reading_dialogue(rt, link); });
+        state.SetIterationTime(std::chrono::duration<double>(keys.read_time).count());
+    }
+}
+BENCHMARK(card_read_in_memory)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The read loop alone: 256 bits read, each token to file number 1 and then to the screen.
+void read_loop(benchmark::State& state) {
+    TemporaryTree tree;
+    platform::MemoryDisplay display;
+    platform::MemoryStandardHandles handles(true, true);
+    platform::HostFiles files(tree.settings);
+    platform::SimConnector connector(std::bitset<256>(0xD0A5FF00u));
+    platform::SignalFlags signals;
+    runtime::KeyboardHook hook;
+    Operator keys(display);
+    runtime::Runtime rt({display, handles, signals, hook, keys, files});
+    card::CardLink link(connector);
+    card::DialogueVariables v;
+    v.data_register = 888;
+    v.status_register = 889;
+    for (auto _ : state) {
+        rt.clear_screen();
+        rt.open_file("CARTE.CAR", 1);
+        const auto start = std::chrono::steady_clock::now();
+        card::run_read_loop(rt, link, v);
+        const auto stop = std::chrono::steady_clock::now();
+        rt.close_files();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+}
+BENCHMARK(read_loop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,99 @@
+// One card dump written to a ".CAR" file: open, 256 tokens with their blanks and line ends, close.
+// The system writes it costs are counted at the platform boundary: two per dump.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/host_files.hpp"
+#include "runtime/file_service.hpp"
+
+namespace {
+
+using namespace torvelin;
+
+class CountingFileSystem final : public platform::FileSystem {
+  public:
+    explicit CountingFileSystem(platform::FileSystem& host) : host_(host) {}
+    std::size_t writes = 0;
+
+    char current_drive() const override { return host_.current_drive(); }
+    std::optional<std::string> current_directory(char drive) const override {
+        return host_.current_directory(drive);
+    }
+    platform::OpenResult open_for_writing(const std::string& name) override {
+        return host_.open_for_writing(name);
+    }
+    platform::OpenResult create(const std::string& name) override { return host_.create(name); }
+    platform::OpenResult open_printer(int number) override { return host_.open_printer(number); }
+    bool is_character_device(platform::FileHandle handle) const override {
+        return host_.is_character_device(handle);
+    }
+    platform::WriteResult write(platform::FileHandle handle,
+                                std::span<const std::uint8_t> bytes) override {
+        ++writes;
+        return host_.write(handle, bytes);
+    }
+    std::optional<platform::FileFailure> truncate(platform::FileHandle handle) override {
+        return host_.truncate(handle);
+    }
+    std::optional<platform::FileFailure> close(platform::FileHandle handle) override {
+        return host_.close(handle);
+    }
+
+  private:
+    platform::FileSystem& host_;
+};
+
+class NoScreen final : public runtime::ChannelTarget {
+  public:
+    int column() const override { return 1; }
+    int width() const override { return 80; }
+    void write_text(const runtime::Text&) override {}
+    void write_byte(std::uint8_t) override {}
+    void line_end() override {}
+};
+
+class NoConsole final : public runtime::ByteSink {
+  public:
+    void write_byte(std::uint8_t) override {}
+};
+
+void CardDumpToFile(benchmark::State& state) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "torvelin-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::filesystem::path directory = pattern;
+    platform::HostFilesSettings settings;
+    settings.drives['C' - 'A'] = platform::HostDrive{directory, ""};
+    platform::HostFiles host{settings};
+    CountingFileSystem files{host};
+    NoScreen screen;
+    NoConsole console;
+    runtime::FileService service{files, screen, console};
+
+    for (auto _ : state) {
+        service.open_file("CARTE.CAR", 1);
+        for (int bit = 0; bit < 256; ++bit) {
+            auto& file = service.lookup_for_print(1);
+            file.write_text(bit % 2 == 0 ? "1 " : "0 ");
+            if (bit % 4 == 3) file.write_text(" ");
+            if (bit % 32 == 31) file.line_end();
+            file.end_of_print();
+        }
+        service.close_files({});
+    }
+    state.counters["writes_per_dump"] =
+        static_cast<double>(files.writes) / static_cast<double>(state.iterations());
+    state.counters["file_bytes"] =
+        static_cast<double>(std::filesystem::file_size(directory / "CARTE.CAR"));
+    std::filesystem::remove_all(directory);
+}
+BENCHMARK(CardDumpToFile);
+
+}  // namespace
