@@ -660,8 +660,6 @@ TEST(DialogueNames, ConsoleDeviceAsTheFileWritesWhereStandardOutputGoes) {
 // With standard output redirected the screen as file number 1 still writes on the display, so
 // standard output gets each token once, as with a disk file.
 TEST(DialogueNames, ScreenDeviceKeepsToTheDisplayWhenOutputIsRedirected) {
-    GTEST_SKIP()
-        << "the SCRN: record writes through the redirected screen channel, not the display";
     TemporaryDirectory directory;
     const auto result = run_redirected(directory.path(), with_card(), "888\nSCRN:\n\nn\n");
     EXPECT_EQ(result.exit_status, 0);
