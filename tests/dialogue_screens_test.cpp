@@ -414,8 +414,6 @@ TEST(DialogueScreens, KeysTypedAheadAnswerTheNextQuestions) {
 // Keys typed while the program starts, before its first screen, wait for the first question
 // like any keys typed ahead: the Enter among them accepts the port address.
 TEST(DialogueScreens, KeysTypedBeforeTheFirstScreenAnswerTheFirstQuestion) {
-    GTEST_SKIP() << "an Enter typed before the keyboard takes the terminal arrives as line feed "
-                    "(Ctrl+J) and is ignored";
     TemporaryDirectory directory;
     PtySession terminal(directory.path(), with_card());
     terminal.type("888\r");
