@@ -70,10 +70,10 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
     char root_separator = '\\';
     std::vector<Component> components;
     if (!rest.empty() && is_separator(rest.front())) {
+        // A name from the root needs no current directory, so the drive is not asked for one:
+        // a drive that stands for nothing is met by the open instead.
         root_separator = rest.front();
         rest.remove_prefix(1);
-        // The drive must exist even when its current directory is not needed.
-        if (!files.current_directory(drive)) raise_error(68);
     } else {
         const auto directory = files.current_directory(drive);
         if (!directory) raise_error(68);
