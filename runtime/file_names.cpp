@@ -97,8 +97,9 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
             if (components.empty()) raise_error(64);
             components.pop_back();
         } else if (!resolved) {
-            // Two separators in a row leave an empty component.
-            if (typed.empty() || typed.front() == '.') raise_error(64);
+            // Two separators in a row leave an empty component, which is kept: the separators
+            // are copied as they were typed, and the host's paths take them as one.
+            if (!typed.empty() && typed.front() == '.') raise_error(64);
             components.push_back({separator, component_name(typed)});
         }
         if (end == std::string_view::npos) break;

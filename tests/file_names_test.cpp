@@ -57,6 +57,7 @@ TEST(FileNameTable, TypedNamesGiveTheirFileOrTheirError) {
         {"PIPE:.CAR", "", 68},
         {"ABCD:.CAR", "", 64},
         {"NODIR\\X.CAR", "", 76},
+        {"DATA\\\\X.CAR", "CARTES/DATA/X.CAR", 0},
         // Drive letters in either case; a name from the root of a drive that stands for nothing
         // asks for no directory and meets the open's invalid drive instead.
         {"c:x.CAR", "CARTES/X.CAR", 0},
@@ -127,8 +128,10 @@ TEST(ClassifyName, NormalisesOrRefuses) {
         {"C:", "C:\\CARTES\\", 0},
         {"DATA\\", "C:\\CARTES\\DATA\\", 0},
         {"A:", "A:\\", 0},
-        {"DATA\\\\X", "", 64},
-        {"\\\\X", "", 64},
+        // Two separators in a row are copied as they were typed.
+        {"DATA\\\\X", "C:\\CARTES\\DATA\\\\X", 0},
+        {"DATA/\\X", "C:\\CARTES\\DATA/\\X", 0},
+        {"\\\\X", "C:\\\\X", 0},
         {"...\\X", "", 64},
         {"..X", "", 64},
         {".X", "", 64},
