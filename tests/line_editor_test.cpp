@@ -161,7 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                              "cd" +
                                  home + word_right,
                              3},
-                    WordCase{"digits_are_word", "a1b2 c" + home + word_right, 5}),
+                    WordCase{"digits_are_word", "a1b2 c" + home + word_right, 5},
+                    WordCase{"control_glyph_separates",
+                             "ab\x01"
+                             "cd" +
+                                 word_left,
+                             3},
+                    WordCase{"left_from_inside_a_word", "abc def" + left + word_left, 4},
+                    WordCase{"right_from_inside_a_word", "abc def" + home + right + word_right, 4},
+                    WordCase{"right_over_trailing_separators", "ab ,." + home + word_right, 5}),
     CaseName{});
 
 // Actions marked off end insert mode; the others keep it. The cursor shape at the next wait
@@ -170,13 +178,14 @@ struct ModeCase {
     const char* name;
     std::string action;
     bool insert_after;
+    std::string place = left + left;  // where the cursor goes in "abcd" before Ins
 };
 
 class InsertModeTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(InsertModeTest, CursorShapeFollowsMode) {
     Editing rig;
-    rig.keys.type_slowly("abcd" + left + left + ins + GetParam().action + enter);
+    rig.keys.type_slowly("abcd" + GetParam().place + ins + GetParam().action + enter);
     rig.editor.edit();
     const auto& seen = rig.keys.waits();
     ASSERT_GE(seen.size(), 2u);
@@ -196,7 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"left", left, false}, ModeCase{"ins", ins, false},
                     ModeCase{"backspace", backspace, true}, ModeCase{"tab", tab, true},
                     ModeCase{"ctrl_t", ctrl_t, true}, ModeCase{"del", del, true},
-                    ModeCase{"beep", bell, true}, ModeCase{"typed", "x", true}),
+                    ModeCase{"beep", bell, true}, ModeCase{"typed", "x", true},
+                    // Switched off even where the action has nothing to do.
+                    ModeCase{"home_at_start", home, false, home},
+                    ModeCase{"left_at_start", left, false, home},
+                    ModeCase{"word_left_at_start", word_left, false, home},
+                    ModeCase{"end_at_end", end, false, ""},
+                    ModeCase{"word_right_at_end", word_right, false, ""},
+                    ModeCase{"erase_to_end_at_end", erase_to_end, false, ""},
+                    ModeCase{"erase_line_on_empty_line", esc, false, esc},
+                    ModeCase{"backspace_on_empty_line", backspace, true, esc},
+                    ModeCase{"del_at_end", del, true, ""}),
     CaseName{});
 
 TEST(LineEditorCursor, ShownOnlyWhileWaiting) {
@@ -263,6 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"tab_exactly_fits", 247, tab, "", 248, 0},
                     // 240 + 16 is refused as one group; the last 4 fit.
                     LimitCase{"groups_of_16", 240, "", std::string(20, 'b'), 244, 1},
+                    // The group before the beeping key enters first; the one after is refused.
+                    LimitCase{"group_enters_before_a_beeping_key", 240, "",
+                              std::string(10, 'b') + bell + std::string(10, 'c'), 250, 2},
                     LimitCase{"slow_keys_one_by_one", 250, std::string(10, 'b'), "", 255, 5}),
     CaseName{});
 
@@ -366,6 +388,30 @@ TEST(LineEditorRows, FollowsTheLineWhenTheWindowScrolls) {
     EXPECT_EQ(rig.row(25), "");
     EXPECT_EQ(rig.keys.waits().back().row, 23);
     EXPECT_EQ(rig.keys.waits().back().column, 76);
+}
+
+// On the last row of the text window both the deferred-wrap start and the right-edge rule need
+// a row below: the window scrolls for each, and the line and its cursor move up with it.
+TEST(LineEditorRows, AtTheBottomRowTheWindowScrollsForTheStartAndForTheCursor) {
+    Editing rig("");
+    rig.screen.move_cursor({24, 1});
+    rig.screen.write_text(std::string(80, 'p'));
+    rig.keys.type_ahead("");
+    rig.keys.type_ahead(std::string(80, 'a'));
+    rig.keys.type_slowly(home + enter);
+    EXPECT_EQ(rig.editor.edit(), std::string(80, 'a'));
+    EXPECT_EQ(rig.row(22), std::string(80, 'p'));
+    EXPECT_EQ(rig.row(23), std::string(80, 'a'));
+    EXPECT_EQ(rig.row(24), "");
+    EXPECT_EQ(rig.row(25), "");
+    const auto& seen = rig.keys.waits();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].row, 24);  // the prompt has moved up; the line starts below it
+    EXPECT_EQ(seen[0].column, 1);
+    EXPECT_EQ(seen[1].row, 24);  // behind the 80th character: column 1 of the new last row
+    EXPECT_EQ(seen[1].column, 1);
+    EXPECT_EQ(seen[2].row, 23);  // Home
+    EXPECT_EQ(seen[2].column, 1);
 }
 
 // Only what changed is rewritten: cells are marked before the last key, and the cells the

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program_runs.hpp"
 
@@ -166,6 +167,55 @@ TEST(ProgramInTerminal, ReadsACardWithAnEditedNameAndLeavesTheScreen) {
     EXPECT_EQ(terminal.row(1) + "  \r\n", dump.substr(0, 74));  // the last screen stays
 }
 
+// The editing keys as xterm sends them, at the file-name question of one card after another:
+// the row of the question shows the edited line, and the summary names the file after it.
+TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
+    struct Case {
+        const char* keys;
+        std::vector<std::string> typed;  // typed one after another, the sequence wait between
+        std::string name;                // the line accepted, as the question's row shows it
+    };
+    const std::string home = "\x1b[H", end = "\x1b[F", ins = "\x1b[2~", del = "\x1b[3~";
+    const std::string left = "\x1b[D", ctrl_left = "\x1b[1;5D", ctrl_right = "\x1b[1;5C";
+    const std::string ctrl_end = "\x1b[1;5F", backspace = "\x7f";
+    const Case cases[] = {
+        {"Home, Ins, End", {"ab-cd" + home + ins + "x" + end + "9"}, "xab-cd9"},
+        {"Ctrl+Left, Del, Ctrl+Right",
+         {"abc_def" + ctrl_left + ctrl_left + del + ctrl_right + "X"},
+         "bc_Xef"},
+        {"Ctrl+End, Backspace, Tab",
+         {"abcdef" + left + left + left + ctrl_end + backspace + "\t" + backspace + "z"},
+         "ab     z"},
+        {"Esc", {"junk", "\x1b", "ok"}, "ok"},
+    };
+    const std::string question = "nom du fichier (sans extension) ?";
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+    terminal.type("888\r");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_TRUE(terminal.wait_for_text(question));
+        for (const std::string& typed : c.typed) {
+            terminal.type(typed);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        terminal.type("\r");
+        ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
+        EXPECT_TRUE(terminal.wait_for_text("\n" + question + " " + c.name + "\n"))
+            << terminal.screen_text();
+        terminal.type("\r");
+        EXPECT_TRUE(terminal.wait_for_text("\nfichier " + c.name + ".CAR disponible\n"))
+            << terminal.screen_text();
+        ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+        terminal.type("o\r");
+    }
+    ASSERT_TRUE(terminal.wait_for_text(question));
+    terminal.type("\r\rn\r");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(directory.path() / "XAB-CD9.CAR"));
+}
+
 TEST(ProgramInTerminal, BreakDuringTheReadingKeepsThePrintedTokens) {
     TemporaryDirectory directory;
     Environment env = with_card();
@@ -200,7 +250,7 @@ TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {
         PtySession terminal(directory.path(), with_card());
         ASSERT_TRUE(terminal.wait_for_text("): ?"));
         terminal.type("888\r\r");
-        ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
+        ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
         terminal.send_signal(signal_number);
         EXPECT_EQ(terminal.wait_for_exit(), 0);
         EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
