@@ -7,10 +7,11 @@
 
 namespace torvelin::runtime {
 
-// SCRN: everything goes to the screen's own text output, with the screen's column, width and
-// line end; there is no buffer and nothing to close.
+// SCRN: everything goes to the screen's display side (its text output on the display, even while
+// standard output is redirected), with its column, width and line end; there is no buffer and
+// nothing to close.
 class ScreenDevice final : public OpenFile {
-  public:
+public:
     explicit ScreenDevice(ChannelTarget& screen) : screen_(screen) {}
     int column() const override { return screen_.column(); }
     int width() const override { return screen_.width(); }
@@ -19,13 +20,13 @@ class ScreenDevice final : public OpenFile {
     void line_end() override { screen_.line_end(); }
     void close() override {}
 
-  private:
+private:
     ChannelTarget& screen_;
 };
 
 // CONS: each byte to the console at once, byte FFh excepted; no width limit, CR LF line ends.
 class ConsoleDevice final : public OpenFile {
-  public:
+public:
     explicit ConsoleDevice(ByteSink& console) : console_(console) {}
     int column() const override { return column_ + 1; }
     int width() const override { return 255; }
@@ -34,7 +35,7 @@ class ConsoleDevice final : public OpenFile {
     void line_end() override;
     void close() override {}
 
-  private:
+private:
     ByteSink& console_;
     std::uint8_t column_ = 0;
 };

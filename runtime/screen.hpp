@@ -42,9 +42,9 @@ public:
     // ChannelTarget
     int column() const override;
     int width() const override;
-    void write_text(const Text& text) override;     // text output, one pass when it fits
-    void write_byte(std::uint8_t byte) override;    // character output, every control byte
-    void line_end() override;                       // 0Dh through the character output
+    void write_text(const Text& text) override;   // text output, one pass when it fits
+    void write_byte(std::uint8_t byte) override;  // character output, every control byte
+    void line_end() override;                     // 0Dh through the character output
 
     // CursorRecord
     CursorPosition cursor() const override;
@@ -54,6 +54,8 @@ public:
     // standard output is redirected.
     void write_byte_on_display(std::uint8_t byte);
     void write_text_on_display(const Text& text);
+    // What stands behind SCRN: these outputs, the display cursor's column, the screen's width.
+    ChannelTarget& display_side();
 
     std::uint8_t attribute() const;
     bool output_is_console() const;
@@ -89,7 +91,9 @@ public:
 
 private:
     struct State;
+    class DisplaySide;
     std::unique_ptr<State> state_;
+    std::unique_ptr<DisplaySide> display_side_;
 };
 
 }  // namespace torvelin::runtime
