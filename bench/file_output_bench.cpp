@@ -8,14 +8,17 @@
 #include <string>
 
 #include "platform/host_files.hpp"
+#include "platform/memory_display.hpp"
+#include "platform/memory_standard_handles.hpp"
 #include "runtime/file_service.hpp"
+#include "runtime/screen.hpp"
 
 namespace {
 
 using namespace torvelin;
 
 class CountingFileSystem final : public platform::FileSystem {
-  public:
+public:
     explicit CountingFileSystem(platform::FileSystem& host) : host_(host) {}
     std::size_t writes = 0;
 
@@ -43,21 +46,12 @@ class CountingFileSystem final : public platform::FileSystem {
         return host_.close(handle);
     }
 
-  private:
+private:
     platform::FileSystem& host_;
 };
 
-class NoScreen final : public runtime::ChannelTarget {
-  public:
-    int column() const override { return 1; }
-    int width() const override { return 80; }
-    void write_text(const runtime::Text&) override {}
-    void write_byte(std::uint8_t) override {}
-    void line_end() override {}
-};
-
 class NoConsole final : public runtime::ByteSink {
-  public:
+public:
     void write_byte(std::uint8_t) override {}
 };
 
@@ -73,7 +67,10 @@ void CardDumpToFile(benchmark::State& state) {
     settings.drives['C' - 'A'] = platform::HostDrive{directory, ""};
     platform::HostFiles host{settings};
     CountingFileSystem files{host};
-    NoScreen screen;
+    // The screen device is not opened here; the service needs a screen all the same.
+    platform::MemoryDisplay display;
+    platform::MemoryStandardHandles handles(true, true);
+    runtime::Screen screen(display, handles, [] { return std::unique_ptr<runtime::ByteSink>{}; });
     NoConsole console;
     runtime::FileService service{files, screen, console};
 

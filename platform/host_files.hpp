@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/environment.hpp"
 #include "platform/file_system.hpp"
 
 namespace torvelin::platform {
@@ -22,9 +23,6 @@ struct HostFilesSettings {
     std::array<std::filesystem::path, 3> printers;    // printers 1 to 3
 };
 
-// Looks a variable up as getenv does: null when it is not set.
-using EnvironmentLookup = std::function<const char*(const char*)>;
-
 // Drive C is the host's root with the working directory as its current directory;
 // TORVELIN_DRIVE_A to TORVELIN_DRIVE_Z give other letters a host directory whose current
 // directory is its root (C keeps the host root); every other letter is no drive.
@@ -36,7 +34,7 @@ HostFilesSettings host_files_settings(const EnvironmentLookup& environment,
 // the drive's root joined with the name's components, '\' and '/' both separating them; the
 // bytes of each component reach the host unchanged.
 class HostFiles final : public FileSystem {
-  public:
+public:
     explicit HostFiles(HostFilesSettings settings);
 
     char current_drive() const override { return 'C'; }
@@ -54,7 +52,7 @@ class HostFiles final : public FileSystem {
     // The host path of a normalised name; nothing when its drive stands for nothing.
     std::optional<std::filesystem::path> host_path(const std::string& name) const;
 
-  private:
+private:
     const HostDrive* drive(char letter) const;
     HostFilesSettings settings_;
 };

@@ -3,12 +3,10 @@
 #include <functional>
 #include <memory>
 
+#include "platform/environment.hpp"
 #include "platform/ports.hpp"
 
 namespace torvelin::platform {
-
-// Looks an environment variable up: its value, or null when it is not set.
-using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // The ports the program drives, as the environment chooses them:
 //   TORVELIN_PORT       unset, empty or "auto": the machine's parallel ports at their base

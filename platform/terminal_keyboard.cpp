@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,11 @@ TerminalKeyboard::TerminalKeyboard(int fd, const std::string& terminal_type, Key
         throw std::system_error(error, std::generic_category(), "setting the terminal's modes");
     }
     raw_ = true;
+    // What was typed before has been through the terminal's own line rules: its Enter keys
+    // arrive as line feeds, which are carriage returns again here.
+    int queued = 0;
+    if ((saved_.c_iflag & ICRNL) != 0 && ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0)
+        bytes_typed_before_ = static_cast<std::size_t>(queued);
     try {
         reader_ = std::thread([this] {
             // A failure on the input thread must not end the process with the terminal raw:
@@ -104,6 +110,9 @@ void TerminalKeyboard::read_keys() {
             deliver(decoder_.force());
             on_end_();
             return;
+        }
+        for (ssize_t i = 0; i < count && bytes_typed_before_ > 0; ++i, --bytes_typed_before_) {
+            if (bytes[i] == '\n') bytes[i] = '\r';
         }
         deliver(decoder_.feed({bytes, static_cast<std::size_t>(count)}));
     }

@@ -40,6 +40,7 @@ class TerminalKeyboard {
     int fd_;
     termios saved_{};
     bool raw_ = false;
+    std::size_t bytes_typed_before_ = 0;  // queued before raw mode, read by the input thread
     int wake_read_ = -1;
     int wake_write_ = -1;
     KeyDecoder decoder_;

@@ -4,24 +4,25 @@
 
 #include "runtime/byte_sink.hpp"
 #include "runtime/open_file.hpp"
+#include "runtime/screen.hpp"
 
 namespace torvelin::runtime {
 
-// SCRN: everything goes to the screen's display side (its text output on the display, even while
-// standard output is redirected), with its column, width and line end; there is no buffer and
-// nothing to close.
+// SCRN: everything goes to the screen's own text output on the display, with the display's
+// column, the screen's width and its line end, even while standard output is redirected; there
+// is no buffer and nothing to close.
 class ScreenDevice final : public OpenFile {
 public:
-    explicit ScreenDevice(ChannelTarget& screen) : screen_(screen) {}
-    int column() const override { return screen_.column(); }
+    explicit ScreenDevice(Screen& screen) : screen_(screen) {}
+    int column() const override { return screen_.cursor().column; }
     int width() const override { return screen_.width(); }
-    void write_text(const Text& text) override { screen_.write_text(text); }
-    void write_byte(std::uint8_t byte) override { screen_.write_byte(byte); }
-    void line_end() override { screen_.line_end(); }
+    void write_text(const Text& text) override { screen_.write_text_on_display(text); }
+    void write_byte(std::uint8_t byte) override { screen_.write_byte_on_display(byte); }
+    void line_end() override { screen_.write_byte_on_display(0x0D); }
     void close() override {}
 
 private:
-    ChannelTarget& screen_;
+    Screen& screen_;
 };
 
 // CONS: each byte to the console at once, byte FFh excepted; no width limit, CR LF line ends.

@@ -14,7 +14,7 @@ namespace torvelin::runtime {
 
 using platform::FileFailure;
 
-FileService::FileService(platform::FileSystem& files, ChannelTarget& screen, ByteSink& console)
+FileService::FileService(platform::FileSystem& files, Screen& screen, ByteSink& console)
     : files_(files), screen_(screen), console_(console) {}
 
 FileService::~FileService() {

@@ -10,6 +10,7 @@
 #include "runtime/channel_target.hpp"
 #include "runtime/device_words.hpp"
 #include "runtime/open_file.hpp"
+#include "runtime/screen.hpp"
 #include "runtime/text.hpp"
 
 namespace torvelin::runtime {
@@ -18,9 +19,9 @@ namespace torvelin::runtime {
 // output, the records that print statements write to, and closing them one by one or all at
 // once. Every failure raises its run-time error.
 class FileService final : public FileLookup {
-  public:
+public:
     // The screen's text output stands behind SCRN:, the console behind CONS:.
-    FileService(platform::FileSystem& files, ChannelTarget& screen, ByteSink& console);
+    FileService(platform::FileSystem& files, Screen& screen, ByteSink& console);
     // Whatever is still open is written and closed, its failures unreported: the termination's
     // close-all normally leaves nothing for this.
     ~FileService() override;
@@ -40,14 +41,14 @@ class FileService final : public FileLookup {
     // its close can raise, so after an error a further close-all goes on with the rest.
     void close_all();
 
-  private:
+private:
     std::unique_ptr<OpenFile> open_device(DeviceWord word, const Text& device_name);
     std::unique_ptr<OpenFile> open_file_system_name(const Text& normalised_name,
                                                     std::size_t capacity);
     void forget_released();
 
     platform::FileSystem& files_;
-    ChannelTarget& screen_;
+    Screen& screen_;
     ByteSink& console_;
     std::map<std::int16_t, std::unique_ptr<OpenFile>> table_;
 };

@@ -13,7 +13,7 @@ Services::Services(const RuntimeParts& parts)
       screen(parts.display, parts.handles,
              [&files = parts.files] { return open_printer_echo(files); }),
       console(parts.display, parts.handles, screen),
-      files(parts.files, screen.display_side(), console),
+      files(parts.files, screen, console),
       channel(screen, files),
       keyboard_events(parts.hook, parts.display, parts.signals,
                       [this] { screen.toggle_printer_echo(); }),

@@ -34,8 +34,8 @@ int next_tab_stop(int column) {
 
 struct Screen::State {
     platform::Display& display;
-    platform::Frame&
-        frame;  // the display's cells: looked up once, as every byte printed lands there
+    // The display's cells: looked up once, as every byte printed lands there.
+    platform::Frame& frame;
     platform::StandardHandles& handles;
     PrinterOpener open_printer;
     std::unique_ptr<ByteSink> printer;
@@ -290,25 +290,9 @@ struct Screen::State {
     }
 };
 
-// SCRN: prints on the display whatever standard output is, so its fit rule measures the
-// display's row rather than the redirected column.
-class Screen::DisplaySide final : public ChannelTarget {
-public:
-    explicit DisplaySide(Screen& screen) : screen_(screen) {}
-    int column() const override { return screen_.state_->cursor.column; }
-    int width() const override { return screen_width; }
-    void write_text(const Text& text) override { screen_.write_text_on_display(text); }
-    void write_byte(std::uint8_t byte) override { screen_.write_byte_on_display(byte); }
-    void line_end() override { screen_.write_byte_on_display(carriage_return); }
-
-private:
-    Screen& screen_;
-};
-
 Screen::Screen(platform::Display& display, platform::StandardHandles& handles,
                PrinterOpener open_printer)
-    : state_(std::make_unique<State>(display, handles, std::move(open_printer))),
-      display_side_(std::make_unique<DisplaySide>(*this)) {}
+    : state_(std::make_unique<State>(display, handles, std::move(open_printer))) {}
 
 Screen::~Screen() = default;
 
@@ -363,10 +347,6 @@ void Screen::write_byte_on_display(std::uint8_t byte) {
     state_->ensure_set_up();
     state_->hide_cursor_mark();
     state_->display_output(byte);
-}
-
-ChannelTarget& Screen::display_side() {
-    return *display_side_;
 }
 
 void Screen::line_end() {

@@ -54,8 +54,6 @@ public:
     // standard output is redirected.
     void write_byte_on_display(std::uint8_t byte);
     void write_text_on_display(const Text& text);
-    // What stands behind SCRN: these outputs, the display cursor's column, the screen's width.
-    ChannelTarget& display_side();
 
     std::uint8_t attribute() const;
     bool output_is_console() const;
@@ -91,9 +89,7 @@ public:
 
 private:
     struct State;
-    class DisplaySide;
     std::unique_ptr<State> state_;
-    std::unique_ptr<DisplaySide> display_side_;
 };
 
 }  // namespace torvelin::runtime

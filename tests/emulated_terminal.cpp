@@ -164,6 +164,12 @@ int EmulatedTerminal::cursor_column() const {
     return position.col;
 }
 
+int EmulatedTerminal::foreground(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return colour_index(cell.fg, true);
+}
+
 bool EmulatedTerminal::pen_is_plain() {
     const VTermPos at{cursor_row(), cursor_column()};
     feed("x");

@@ -36,6 +36,8 @@ class EmulatedTerminal {
     int cursor_row() const;
     int cursor_column() const;
     bool cursor_visible() const { return cursor_visible_; }
+    // The foreground of a cell: the palette index, -1 for the default colour.
+    int foreground(int row, int column) const;
     // The default colours on a cell written at the cursor now (the pen is reset).
     bool pen_is_plain();
 

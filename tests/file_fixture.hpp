@@ -18,17 +18,20 @@
 #include <vector>
 
 #include "platform/host_files.hpp"
+#include "platform/memory_display.hpp"
+#include "platform/memory_standard_handles.hpp"
 #include "program_runs.hpp"
 #include "runtime/byte_sink.hpp"
 #include "runtime/channel_target.hpp"
 #include "runtime/file_service.hpp"
 #include "runtime/run_time_error.hpp"
+#include "runtime/screen.hpp"
 
 namespace torvelin::testing_support {
 
 // The host's file system with each write counted and its size kept.
 class CountingFileSystem final : public platform::FileSystem {
-  public:
+public:
     explicit CountingFileSystem(platform::FileSystem& host) : host_(host) {}
     std::vector<std::size_t> write_sizes;
 
@@ -56,25 +59,21 @@ class CountingFileSystem final : public platform::FileSystem {
         return host_.close(handle);
     }
 
-  private:
+private:
     platform::FileSystem& host_;
 };
 
-// The screen's side of the output channel, as a log of what it was asked to do.
-class ScreenLog final : public runtime::ChannelTarget {
-  public:
-    std::string log;
-    int column() const override { return 7; }
-    int width() const override { return 80; }
-    void write_text(const runtime::Text& text) override { log += "text[" + text + "]"; }
-    void write_byte(std::uint8_t byte) override {
-        log += "byte[" + std::string(1, char(byte)) + "]";
-    }
-    void line_end() override { log += "line_end"; }
+// The screen that SCRN: writes on, over a display nobody sees. Standard output is redirected,
+// so what reaches the display came through the screen device alone.
+struct MemoryScreen {
+    platform::MemoryDisplay display;
+    platform::MemoryStandardHandles handles{true, false};
+    runtime::Screen screen{
+        display, handles, []() -> std::unique_ptr<runtime::ByteSink> { runtime::raise_error(68); }};
 };
 
 class ConsoleBytes final : public runtime::ByteSink {
-  public:
+public:
     std::string bytes;
     void write_byte(std::uint8_t byte) override { bytes += static_cast<char>(byte); }
 };
@@ -82,7 +81,7 @@ class ConsoleBytes final : public runtime::ByteSink {
 // A file size limit for as long as it lives, as a full disk stands for: a write past it writes
 // what fits and then fails, and SIGXFSZ is ignored so that the failure is what arrives.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &previous_);
@@ -95,7 +94,7 @@ class FileSizeLimit {
         ::signal(SIGXFSZ, previous_signal_);
     }
 
-  private:
+private:
     rlimit previous_{};
     sighandler_t previous_signal_;
 };
@@ -179,9 +178,9 @@ struct FileServiceOnTree {
     FileTree tree;
     platform::HostFiles host{tree.settings()};
     CountingFileSystem files{host};
-    ScreenLog screen;
+    MemoryScreen screen;
     ConsoleBytes console;
-    runtime::FileService service{files, screen, console};
+    runtime::FileService service{files, screen.screen, console};
 };
 
 }  // namespace torvelin::testing_support

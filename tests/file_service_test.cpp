@@ -193,10 +193,10 @@ TEST(FileOutput, CloseFilesClosesTheListedNumbersThatAreOpen) {
 TEST(FileOutput, WhatIsStillOpenWhenTheServiceGoesIsWritten) {
     FileTree tree;
     platform::HostFiles files{tree.settings()};
-    testing_support::ScreenLog screen;
+    testing_support::MemoryScreen screen;
     testing_support::ConsoleBytes console;
     {
-        runtime::FileService service{files, screen, console};
+        runtime::FileService service{files, screen.screen, console};
         service.open_file("X.CAR", 1);
         service.lookup_for_print(1).write_text("kept");
     }
@@ -224,17 +224,24 @@ TEST(DeviceOutput, AnOrdinaryNameThatIsADeviceIsWrittenByteByByte) {
     EXPECT_EQ(on.files.write_sizes.size(), 4u);
 }
 
-TEST(DeviceOutput, ScreenDeviceWritesThroughTheScreen) {
+// The screen device writes on the display with the display's column, even while standard output
+// is redirected (as it is here): nothing of it reaches standard output.
+TEST(DeviceOutput, ScreenDeviceWritesOnTheDisplay) {
     FileServiceOnTree on;
     on.service.open_file("SCRN:.CAR", 1);
-    auto& screen = on.service.lookup_for_print(1);
-    EXPECT_EQ(screen.width(), 80);
-    EXPECT_EQ(screen.column(), 7);
-    screen.write_text("1 ");
-    screen.write_byte('X');
-    screen.line_end();
+    auto& device = on.service.lookup_for_print(1);
+    EXPECT_EQ(device.width(), 80);
+    device.write_text("1 ");
+    device.write_byte('X');
+    EXPECT_EQ(device.column(), 4);
+    device.line_end();
+    EXPECT_EQ(device.column(), 1);
     on.service.close_files({});
-    EXPECT_EQ(on.screen.log, "text[1 ]byte[X]line_end");
+    const platform::Frame& frame = on.screen.display.shown();
+    EXPECT_EQ(frame.at(0, 0).character, '1');
+    EXPECT_EQ(frame.at(0, 2).character, 'X');
+    EXPECT_EQ(on.screen.screen.cursor(), (runtime::CursorPosition{2, 1}));
+    EXPECT_EQ(on.screen.handles.output(), "");
 }
 
 TEST(DeviceOutput, ConsoleDeviceSendsEachByteAtOnceButFFh) {

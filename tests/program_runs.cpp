@@ -6,16 +6,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include "platform/cp437.hpp"
 
 namespace torvelin::testing_support {
 
@@ -118,17 +116,14 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
 
 PtySession::PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
                        int columns)
-    : rows_(rows), columns_(columns) {
+    : terminal_(std::make_unique<EmulatedTerminal>(platform::TerminalSize{rows, columns})),
+      rows_(rows) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) exec_program(directory, env);
-    vterm_ = vterm_new(rows, columns);
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
 }
 
 PtySession::~PtySession() {
@@ -137,7 +132,6 @@ PtySession::~PtySession() {
         waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
-    vterm_free(vterm_);
 }
 
 void PtySession::type(const std::string& bytes) {
@@ -157,7 +151,7 @@ bool PtySession::pump(std::chrono::milliseconds timeout) {
     char buffer[4096];
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got <= 0) return false;
-    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(got));
+    terminal_->feed(std::string(buffer, static_cast<std::size_t>(got)));
     return true;
 }
 
@@ -187,7 +181,22 @@ int PtySession::wait_for_exit(std::chrono::milliseconds timeout) {
     return exit_status_;
 }
 
-void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
+void PtySession::send_signal(int signal_number) {
+    kill(pid_, signal_number);
+}
+
+::testing::AssertionResult PtySession::wait_until_shows(const platform::Frame& frame,
+                                                        std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        ::testing::AssertionResult shown = terminal_->shows(frame);
+        if (shown) return shown;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return shown;
+        pump(std::min(left, std::chrono::milliseconds(50)));
+    }
+}
 
 void PtySession::hang_up() {
     if (master_ >= 0) close(master_);
@@ -195,15 +204,7 @@ void PtySession::hang_up() {
 }
 
 std::string PtySession::row(int row) const {
-    std::string text;
-    for (int column = 0; column < columns_; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-        const char32_t glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-        platform::append_utf8(text, glyph);
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    return terminal_->row_text(row);
 }
 
 std::string PtySession::screen_text() const {
@@ -213,22 +214,15 @@ std::string PtySession::screen_text() const {
 }
 
 int PtySession::cursor_row() const {
-    VTermPos pos{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
-    return pos.row;
+    return terminal_->cursor_row();
 }
 
 int PtySession::cursor_column() const {
-    VTermPos pos{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
-    return pos.col;
+    return terminal_->cursor_column();
 }
 
 int PtySession::foreground(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    if (!VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
-    return cell.fg.indexed.idx;
+    return terminal_->foreground(row, column);
 }
 
 }  // namespace torvelin::testing_support

@@ -4,17 +4,19 @@
 // terminal emulator (libvterm) reads, or with standard input and output redirected and no
 // controlling terminal. Every run happens in a fresh temporary directory.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "emulated_terminal.hpp"
+#include "platform/display.hpp"
 
 namespace torvelin::testing_support {
 
@@ -64,6 +66,10 @@ public:
     // Reads output until the program ends; its exit status, or -1.
     int wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void send_signal(int signal);
+    // Reads output until the terminal shows the frame cell for cell (glyphs, colours, cursor
+    // mark) or the time runs out; the faults of the last comparison when it does not.
+    ::testing::AssertionResult wait_until_shows(
+        const platform::Frame& frame, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Closes the operator's side of the pseudo-terminal, as a terminal window closed under the
     // program: its reads of the terminal end.
     void hang_up();
@@ -75,6 +81,8 @@ public:
     int cursor_column() const;
     // The indexed foreground colour of a cell (libvterm's palette index).
     int foreground(int row, int column) const;
+    bool cursor_visible() const { return terminal_->cursor_visible(); }
+    bool used_alternate_screen() const { return terminal_->used_alternate_screen(); }
     pid_t pid() const { return pid_; }
 
 private:
@@ -83,10 +91,8 @@ private:
     pid_t pid_ = -1;
     int exit_status_ = -1;
     bool exited_ = false;
-    VTerm* vterm_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    std::unique_ptr<EmulatedTerminal> terminal_;
     int rows_;
-    int columns_;
 };
 
 }  // namespace torvelin::testing_support
