@@ -24,7 +24,10 @@ bool is_separator(char c) {
 
 void check_normalised(const Text& name) {
     require(name.size() >= 3 && name.size() <= torvelin::runtime::name_buffer_length);
-    require(name[0] >= 'A' && name[0] <= 'Z' && name[1] == ':' && is_separator(name[2]));
+    // A name from the root keeps whatever stood before its colon, upper-cased: only the open
+    // finds out whether that is a drive.
+    require(!(name[0] >= 'a' && name[0] <= 'z') && name[0] != '*' && name[0] != '?');
+    require(name[1] == ':' && is_separator(name[2]));
     std::string_view rest(name);
     rest.remove_prefix(3);
     for (char c : rest) {
@@ -38,8 +41,8 @@ void check_normalised(const Text& name) {
         std::size_t end = 0;
         while (end < rest.size() && !is_separator(rest[end])) ++end;
         const std::string_view component = rest.substr(0, end);
-        // A closing separator ends the loop; two in a row would leave an empty component.
-        require(!component.empty() && component.front() != '.');
+        // Two separators in a row leave an empty component, kept as typed.
+        require(component.empty() || component.front() != '.');
         const std::size_t dot = component.find('.');
         require(std::min(dot, component.size()) <= 8);
         if (dot != std::string_view::npos) {

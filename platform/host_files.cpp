@@ -130,7 +130,7 @@ std::optional<std::string> HostFiles::current_directory(char letter) const {
 std::optional<std::filesystem::path> HostFiles::host_path(const std::string& name) const {
     if (name.size() < 2 || name[1] != ':') return std::nullopt;
     const HostDrive* found = drive(name[0]);
-    if (found == nullptr) return std::nullopt;
+    if (found == nullptr || !is_directory(found->root.string())) return std::nullopt;
     std::string below = name.substr(2);
     for (char& c : below)
         if (c == '\\') c = '/';

@@ -70,10 +70,10 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
     char root_separator = '\\';
     std::vector<Component> components;
     if (!rest.empty() && is_separator(rest.front())) {
+        // A name from the root needs no current directory, so the drive is not asked for one:
+        // a drive that stands for nothing is met by the open instead.
         root_separator = rest.front();
         rest.remove_prefix(1);
-        // The drive must exist even when its current directory is not needed.
-        if (!files.current_directory(drive)) raise_error(68);
     } else {
         const auto directory = files.current_directory(drive);
         if (!directory) raise_error(68);
@@ -97,8 +97,9 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
             if (components.empty()) raise_error(64);
             components.pop_back();
         } else if (!resolved) {
-            // Two separators in a row leave an empty component.
-            if (typed.empty() || typed.front() == '.') raise_error(64);
+            // Two separators in a row leave an empty component, which is kept: the separators
+            // are copied as they were typed, and the host's paths take them as one.
+            if (!typed.empty() && typed.front() == '.') raise_error(64);
             components.push_back({separator, component_name(typed)});
         }
         if (end == std::string_view::npos) break;

@@ -23,7 +23,8 @@ struct ClassifiedName {
 // The device name test, then for every other name the normalisation: the drive, the current
 // directory of that drive unless the name starts at the root, letters a to z upper-cased, "."
 // and ".." resolved, the 8.3 rule with its inserted dot and dropped extension characters.
-// Raises 64 for a name the rules refuse (wildcards included), 68 when the drive does not exist.
+// Raises 64 for a name the rules refuse (wildcards included), 68 when the drive whose current
+// directory is needed does not exist.
 // Nothing is opened or created.
 ClassifiedName classify_name(const Text& name, const platform::FileSystem& files);
 

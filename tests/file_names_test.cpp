@@ -57,6 +57,23 @@ TEST(FileNameTable, TypedNamesGiveTheirFileOrTheirError) {
         {"PIPE:.CAR", "", 68},
         {"ABCD:.CAR", "", 64},
         {"NODIR\\X.CAR", "", 76},
+        {"DATA\\\\X.CAR", "CARTES/DATA/X.CAR", 0},
+        // Drive letters in either case; a name from the root of a drive that stands for nothing
+        // asks for no directory and meets the open's invalid drive instead.
+        {"c:x.CAR", "CARTES/X.CAR", 0},
+        {"a:\\X.CAR", "A/X.CAR", 0},
+        {"D:X.CAR", "", 68},
+        {"Q:\\X.CAR", "", 67},
+        {"q:/X.CAR", "", 67},
+        // Device words count only with their colon, in any letter case.
+        {"SCRN.CAR", "CARTES/SCRN.CAR", 0},
+        {"CON.CAR", "CARTES/CON.CAR", 0},
+        {"NUL.CAR", "CARTES/NUL.CAR", 0},
+        {"scrn:.CAR", "", 0},
+        {"Cons:.CAR", "", 0},
+        {"lpt3:.CAR", "", 64},
+        {"pipe:.CAR", "", 68},
+        {"kybd:.CAR", "", 54},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +93,15 @@ TEST(FileNameTable, TypedNamesGiveTheirFileOrTheirError) {
         }
         EXPECT_EQ(files_below(on.tree.root), made);
     }
+}
+
+// A drive whose host directory has gone is a drive that does not exist, from its root as well.
+TEST(FileNameTable, ADriveWhoseDirectoryIsGoneStandsForNothing) {
+    FileServiceOnTree on;
+    std::filesystem::remove(on.tree.root / "A");
+    EXPECT_EQ(error_number_of([&] { on.service.open_file("A:X.CAR", 1); }), 68);
+    EXPECT_EQ(error_number_of([&] { on.service.open_file("A:\\X.CAR", 1); }), 67);
+    EXPECT_FALSE(std::filesystem::exists(on.tree.root / "A"));
 }
 
 // How the normalisation treats what the table above leaves out.
@@ -102,8 +128,10 @@ TEST(ClassifyName, NormalisesOrRefuses) {
         {"C:", "C:\\CARTES\\", 0},
         {"DATA\\", "C:\\CARTES\\DATA\\", 0},
         {"A:", "A:\\", 0},
-        {"DATA\\\\X", "", 64},
-        {"\\\\X", "", 64},
+        // Two separators in a row are copied as they were typed.
+        {"DATA\\\\X", "C:\\CARTES\\DATA\\\\X", 0},
+        {"DATA/\\X", "C:\\CARTES\\DATA/\\X", 0},
+        {"\\\\X", "C:\\\\X", 0},
         {"...\\X", "", 64},
         {"..X", "", 64},
         {".X", "", 64},
@@ -119,7 +147,11 @@ TEST(ClassifyName, NormalisesOrRefuses) {
         {"A]B", "", 64},
         {"A|B", "", 64},
         {"AB:C", "", 64},
-        {"q:\\X", "", 68},
+        {"q:X", "", 68},
+        // From the root no directory is asked for, so a drive that stands for nothing passes.
+        {"q:\\X", "Q:\\X", 0},
+        {"q:\\A+B", "", 64},
+        {"q:\\..\\X", "", 64},
         {"1:X", "", 68},
         // A wildcard is refused even where the extension would drop it.
         {"ABCDEFGH.X?", "", 64},
