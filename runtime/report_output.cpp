@@ -26,6 +26,7 @@ void ReportOutput::write_byte(std::uint8_t byte) {
         to_console(byte);
     } else {
         handles_.write_output_byte(byte);
+        if (byte == line_feed) follow_line_end();
     }
 }
 

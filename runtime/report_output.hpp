@@ -17,14 +17,15 @@ namespace torvelin::runtime {
 // (no colour is set), a wrap at once after column 80, a scroll of all 25 rows at the bottom
 // (the function-key line too), and only four bytes that act: 07h rings the bell, 08h steps back
 // (not past column 1, erasing nothing), 0Ah goes down a row, 0Dh goes to column 1. When standard
-// output is redirected the bytes go there unchanged.
+// output is redirected the bytes go there unchanged, and the screen's cursor follows the line
+// ends all the same.
 //
 // The console starts from the screen service's cursor, and takes it again whenever the screen
 // has moved it since; otherwise it keeps its own. After each 0Ah it moves the screen's cursor to
 // column 1 of the next row of the text window (or leaves it on the window's last row), whatever
 // rows the console's own wrapping has taken: the screen later shows its cursor mark there.
 class ReportOutput : public ByteSink {
-  public:
+public:
     ReportOutput(platform::Display& display, platform::StandardHandles& handles,
                  CursorRecord& screen_cursor);
 
@@ -35,7 +36,7 @@ class ReportOutput : public ByteSink {
     // Brings the terminal up to date before a wait, when the reports go to the display.
     void present();
 
-  private:
+private:
     void to_console(std::uint8_t byte);
     void take_screen_cursor();
     void next_row();

@@ -34,7 +34,8 @@ int next_tab_stop(int column) {
 
 struct Screen::State {
     platform::Display& display;
-    platform::Frame& frame;  // the display's cells: looked up once, as every byte printed lands there
+    // The display's cells: looked up once, as every byte printed lands there.
+    platform::Frame& frame;
     platform::StandardHandles& handles;
     PrinterOpener open_printer;
     std::unique_ptr<ByteSink> printer;
@@ -131,12 +132,13 @@ struct Screen::State {
         if (printer_echo && console) send_to_printer(byte);
     }
 
+    // A dropped 00h still counts as a printed column, like every byte that is not a line end
+    // or a tab.
     void redirected_output(std::uint8_t byte) {
-        if (byte == 0x00) return;
         if (byte == carriage_return || byte == line_feed) {
             handles.write_output_byte(carriage_return);
             handles.write_output_byte(line_feed);
-        } else {
+        } else if (byte != 0x00) {
             handles.write_output_byte(byte);
         }
         if (byte >= 0x0A && byte <= 0x0D) {

@@ -42,9 +42,9 @@ public:
     // ChannelTarget
     int column() const override;
     int width() const override;
-    void write_text(const Text& text) override;     // text output, one pass when it fits
-    void write_byte(std::uint8_t byte) override;    // character output, every control byte
-    void line_end() override;                       // 0Dh through the character output
+    void write_text(const Text& text) override;   // text output, one pass when it fits
+    void write_byte(std::uint8_t byte) override;  // character output, every control byte
+    void line_end() override;                     // 0Dh through the character output
 
     // CursorRecord
     CursorPosition cursor() const override;

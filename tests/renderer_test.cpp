@@ -206,6 +206,8 @@ struct TerminalKind {
 const TerminalKind terminal_kinds[] = {
     {"xterm", [] { return TerminalSequences::for_terminal("xterm-256color"); }},
     {"linux", [] { return TerminalSequences::for_terminal("linux"); }},
+    {"tmux", [] { return TerminalSequences::for_terminal("tmux-256color"); }},
+    {"screen", [] { return TerminalSequences::for_terminal("screen"); }},
     {"unknown", [] { return TerminalSequences::ansi(); }},
 };
 

@@ -166,6 +166,8 @@ TEST(ReportOutput, DeferredWrapStateStartsTheConsoleOnTheNextRow) {
     EXPECT_EQ(bottom.cell(24, 1).character, 'Y');
 }
 
+// The screen's cursor still goes down a row per line end: the restore at the end shows the
+// cursor mark there, as it does after a report on the display.
 TEST(ReportOutput, RedirectedStandardOutputGetsEveryByteUnchangedAndTheDisplayNothing) {
     Console console(false);
     console.screen.position = {7, 3};
@@ -178,7 +180,7 @@ TEST(ReportOutput, RedirectedStandardOutputGetsEveryByteUnchangedAndTheDisplayNo
     EXPECT_EQ(console.display.shown(), Frame{});
     EXPECT_EQ(console.display.bells(), 0);
     EXPECT_EQ(console.display.presents(), 0);
-    EXPECT_EQ(console.screen.position, (CursorPosition{7, 3}));
+    EXPECT_EQ(console.screen.position, (CursorPosition{9, 1}));
 }
 
 }  // namespace

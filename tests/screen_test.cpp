@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "file_fixture.hpp"
+#include "platform/host_files.hpp"
 #include "platform/memory_display.hpp"
 #include "platform/memory_standard_handles.hpp"
+#include "platform/signals.hpp"
+#include "runtime/keyboard_hook.hpp"
 #include "runtime/output_channel.hpp"
 #include "runtime/run_time_error.hpp"
+#include "runtime/runtime.hpp"
+#include "scripted_keys.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -25,17 +31,17 @@ struct PrinterLog {
 };
 
 class LoggingPrinter : public ByteSink {
-  public:
+public:
     explicit LoggingPrinter(PrinterLog& log) : log_(log) {}
     void write_byte(std::uint8_t byte) override { log_.bytes.push_back(static_cast<char>(byte)); }
 
-  private:
+private:
     PrinterLog& log_;
 };
 
 // No file is open: the screen tests print only to the screen.
 class NoFiles : public FileLookup {
-  public:
+public:
     ChannelTarget& lookup_for_print(std::int16_t) override { raise_error(52); }
 };
 
@@ -59,7 +65,7 @@ int raised_error(const std::function<void()>& action) {
 // A screen on an in-memory display. The frame may be filled before the screen is built, as the
 // system leaves it at start-up.
 class ScreenFixture {
-  public:
+public:
     explicit ScreenFixture(bool output_is_console = true, char fill = ' ',
                            CursorPosition start = {1, 1})
         : handles(true, output_is_console) {
@@ -525,7 +531,7 @@ TEST(ScreenRedirected, BytesGoToStandardOutputWithItsRules) {
     const std::vector<RedirectedCase> cases = {
         {"text then CR", "AB\r", "AB\r\n", 1},
         {"LF alone", "x\n", "x\r\n", 1},
-        {"00h dropped", std::string("a\0b", 3), "ab", 3},
+        {"00h dropped but counted", std::string("a\0b", 3), "ab", 4},
         {"acting bytes unchanged", "\a\v\f\x1c\x1d\x1e\x1f", "\a\v\f\x1c\x1d\x1e\x1f", 1 + 4},
         {"tab from 1", "\t", "\t", 9},
         {"tab from 4", "abc\t", "abc\t", 9},
@@ -583,6 +589,49 @@ TEST(ScreenRedirected, TheScreenDeviceStillWritesOnTheDisplay) {
     EXPECT_EQ(f.display.bells(), 1);
     EXPECT_EQ(f.handles.output(), "");
     EXPECT_EQ(f.screen->column(), 1);
+}
+
+// The dump to SCRN: as the dialogue prints it: each token first to file number 1, which is the
+// screen's display side, then to the screen. A standard output sent elsewhere takes only the
+// screen's half, and the device's fit rule follows the display's cursor, not the redirected column.
+TEST(ScreenDevice, ShowsEachTokenOnTheDisplayWhereverStandardOutputGoes) {
+    struct Case {
+        const char* name;
+        bool output_is_console;
+        std::vector<std::string> rows;  // rows 1 and 2 of the display
+        std::string output;
+    };
+    const std::string line(79, 'x');
+    const std::vector<Case> cases = {
+        {"on the console", true, {line, "1 1 0 0"}, ""},
+        {"redirected", false, {"1 0", ""}, line + "\r\n1 0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::FileTree tree;
+        platform::HostFiles files{tree.settings()};
+        platform::MemoryDisplay display;
+        platform::MemoryStandardHandles handles(true, c.output_is_console);
+        platform::SignalFlags signals;
+        KeyboardHook hook;
+        testing_support::ScriptedKeys keys(display);
+        Runtime rt({display, handles, signals, hook, keys, files});
+        rt.clear_screen();
+        rt.open_file("SCRN:.CAR", 1);
+        rt.print_text(line, Ending::none);
+        for (const char* token : {"1 ", "0 "}) {
+            rt.select_file_for_print(1);
+            rt.print_text(token, Ending::none);
+            rt.end_of_statement();
+            rt.print_text(token, Ending::none);
+        }
+        for (int row = 1; row <= 2; ++row) {
+            std::string text = row_text(display.shown(), row);
+            text.erase(text.find_last_not_of(' ') + 1);
+            EXPECT_EQ(text, c.rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
+        }
+        EXPECT_EQ(handles.output(), c.output);
+    }
 }
 
 // --- Printer echo -------------------------------------------------------------------------------
