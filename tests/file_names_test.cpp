@@ -210,6 +210,12 @@ TEST(ClassifyName, NameBufferHolds129Characters) {
     EXPECT_EQ(error_number_of([&] { runtime::classify_name(directories + "\\ABCDEFGHI", files); }),
               64);
 
+    // A name without its own directory counts drive C's current directory, "C:\\CARTES\\".
+    std::string below_current = "";
+    for (int i = 0; i < 13; ++i) below_current += "ABCDEFGH\\";  // 10 + 13 * 9 = 127
+    EXPECT_EQ(runtime::classify_name(below_current + "AB", files).name.size(), 129u);
+    EXPECT_EQ(error_number_of([&] { runtime::classify_name(below_current + "ABC", files); }), 64);
+
     const std::string device = "SCRN:" + std::string(124, 'X');
     EXPECT_EQ(runtime::classify_name(device, files).name, device);
     EXPECT_EQ(error_number_of([&] { runtime::classify_name(device + "X", files); }), 64);
