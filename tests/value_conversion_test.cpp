@@ -148,6 +148,11 @@ TEST(ValueConversion, OverflowAndTypeSuffixErrors) {
         raises("-1E39", 6),
         raises("1E400", 6),
         raises("1.7976931348623157E308", 6),
+        // The double limit is judged on the 18 kept digits, before the suffix: the first line
+        // reaches it, the second stays below it (its 19th and later digits count for nothing) and
+        // so meets the "%" first.
+        raises("1.79769313486231581E308%", 6),
+        raises("1.79769313486231580999E308%", 13),
         // The exponent stops growing instead of wrapping round to a small one.
         raises("1E4294967297", 6),
         gives("3.4028235E38", largest_single),
@@ -158,6 +163,7 @@ TEST(ValueConversion, OverflowAndTypeSuffixErrors) {
         raises("40000%", 13),
         raises("%", 13),
         raises("-%", 13),
+        raises("-&H10", 13),  // a sign before "&" makes a decimal number without digits
         raises("1E2%", 13),
         raises("-32769%", 13),
         raises("2147483648&", 13),
