@@ -142,7 +142,7 @@ std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes) {
 }
 
 bool KeyDecoder::holds_partial_sequence() const {
-    return !held_.empty() || partial_;
+    return !held_.empty() || partial_ || utf8_continuations_ > 0;
 }
 
 std::chrono::milliseconds KeyDecoder::sequence_wait() const {
@@ -165,6 +165,8 @@ std::vector<KeyEvent> KeyDecoder::force() {
             drop_held();
             break;  // stopped short: no key
     }
+    utf8_continuations_ = 0;  // a character stopped short: no key
+    character_.clear();
     take_keys(keys, true);
     return keys;
 }
@@ -177,10 +179,13 @@ std::vector<KeyEvent> KeyDecoder::force() {
 void KeyDecoder::screen(std::uint8_t byte, std::vector<KeyEvent>& keys) {
     if (utf8_continuations_ > 0) {
         if (byte >= 0x80 && byte <= 0xBF) {
-            --utf8_continuations_;
-            return pass(byte, keys);
+            character_.push_back(static_cast<char>(byte));
+            if (--utf8_continuations_ == 0) emit_character(keys);
+            return;
         }
-        utf8_continuations_ = 0;  // a broken character: the byte begins something else
+        // A broken character is dropped: the byte begins something else.
+        utf8_continuations_ = 0;
+        character_.clear();
     }
     switch (held_kind_) {
         case Held::nothing:
@@ -256,13 +261,36 @@ void KeyDecoder::screen(std::uint8_t byte, std::vector<KeyEvent>& keys) {
         return;
     }
     if (byte >= 0x80) {
+        // Characters of several bytes are put together here: the library misreads a broken
+        // one that a later byte follows.
         if (byte >= 0xC2 && byte <= 0xF4) {
             utf8_continuations_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-            return pass(byte, keys);
+            character_.assign(1, static_cast<char>(byte));
         }
-        return;  // not the start of a character: a stray control or continuation byte
+        return;  // otherwise not the start of a character: a stray control or continuation byte
     }
     pass(byte, keys);
+}
+
+void KeyDecoder::emit_character(std::vector<KeyEvent>& keys) {
+    const auto lead = static_cast<std::uint8_t>(character_[0]);
+    char32_t code_point = lead & (character_.size() == 2   ? 0x1F
+                                  : character_.size() == 3 ? 0x0F
+                                                           : 0x07);
+    for (std::size_t i = 1; i < character_.size(); ++i)
+        code_point = (code_point << 6) | (static_cast<std::uint8_t>(character_[i]) & 0x3F);
+    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool valid = code_point >= smallest[character_.size()] && code_point <= 0x10FFFF &&
+                       !(code_point >= 0xD800 && code_point <= 0xDFFF);
+    character_.clear();
+    const auto event = valid ? decode_character(static_cast<long>(code_point),
+                                                alt_prefix_ ? TERMKEY_KEYMOD_ALT : 0)
+                             : std::nullopt;
+    if (event) {
+        emit(*event, keys);
+    } else {
+        alt_prefix_ = false;
+    }
 }
 
 void KeyDecoder::emit(KeyEvent key, std::vector<KeyEvent>& keys) {

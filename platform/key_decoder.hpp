@@ -17,7 +17,7 @@ namespace torvelin::platform {
 // character the code page lacks is dropped. Three terminal keys stand for PC keys that no
 // terminal sends: Ctrl+C is Ctrl+Break, Alt+P is the Pause key, Alt+I is Ctrl+PrtSc.
 class KeyDecoder {
-  public:
+public:
     explicit KeyDecoder(const std::string& terminal_type);
     ~KeyDecoder();
     KeyDecoder(const KeyDecoder&) = delete;
@@ -33,7 +33,7 @@ class KeyDecoder {
     // Takes the held bytes as they stand (a lone Esc is the Esc key).
     std::vector<KeyEvent> force();
 
-  private:
+private:
     enum class Held { nothing, escape, single_shift, control_sequence, linux_function_key };
     static constexpr std::size_t max_held_sequence = 64;
 
@@ -41,6 +41,7 @@ class KeyDecoder {
     void release_held(std::vector<KeyEvent>& keys);
     void drop_held();
     void emit(KeyEvent key, std::vector<KeyEvent>& keys);
+    void emit_character(std::vector<KeyEvent>& keys);
     void pass(std::uint8_t byte, std::vector<KeyEvent>& keys);
     void pass(std::string_view bytes, std::vector<KeyEvent>& keys);
     void take_keys(std::vector<KeyEvent>& keys, bool forced);
@@ -51,7 +52,8 @@ class KeyDecoder {
     Held held_kind_ = Held::nothing;
     bool held_is_key_ = true;
     bool alt_prefix_ = false;     // an Esc before the held bytes or the next character: Alt
-    int utf8_continuations_ = 0;  // bytes still to come of the character being passed
+    std::string character_;       // the bytes so far of a character of several bytes
+    int utf8_continuations_ = 0;  // bytes still to come of that character
 };
 
 }  // namespace torvelin::platform

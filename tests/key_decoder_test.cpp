@@ -247,11 +247,24 @@ TEST(KeyDecoder, SequencesThatAreNoKeysAreDroppedWhole) {
         {"8-bit single shift", "\x8F"},
         {"stray continuation byte", "\xBF"},
         {"overlong control sequence", "\x1B[" + std::string(200, '1') + "A"},
+        {"overlong form of a slash", "\xC0\xAF\xE0\x80\xAF"},
+        {"surrogate half", "\xED\xA0\x80"},
     };
     for (const auto& [name, bytes] : table) {
         SCOPED_TRACE(name);
         EXPECT_EQ(codes_of(decoder, bytes + "x"), std::vector<KeyCode>{byte('x')});
     }
+}
+
+// A character of several bytes cut short is dropped; what cut it short arrives as typed. Over and
+// over, this once made the decoding library read outside its buffer.
+TEST(KeyDecoder, ABrokenCharacterIsDroppedAndWhatBrokeItArrives) {
+    KeyDecoder decoder("xterm");
+    const std::string broken("\xF0\x9B.A", 4);
+    EXPECT_EQ(codes_of(decoder, broken + broken + broken + "\xC3\xA9"),
+              (std::vector<KeyCode>{byte('.'), byte('A'), byte('.'), byte('A'), byte('.'),
+                                    byte('A'), byte(0x82)}));
+    EXPECT_EQ(codes_of(decoder, "\xC3\x1B[A"), std::vector<KeyCode>{byte(0x1E)});
 }
 
 TEST(KeyDecoder, ALongRunOfEscIsThatManyEscKeys) {
