@@ -9,8 +9,8 @@ namespace torvelin::card {
 // What the card link writes to the data register (bits 7-3 the card's supply, bit 1 its clock,
 // bit 0 its reset line, bit 2 the programming voltage, never raised).
 inline constexpr std::uint8_t detection_write = 0x00;
-inline constexpr std::uint8_t reset_first_write = 0xFA;   // clock up with reset low: address 0
-inline constexpr std::uint8_t reset_second_write = 0xF8;  // clock down
+inline constexpr std::uint8_t reset_first_write = 0xFA;      // clock up with reset low: address 0
+inline constexpr std::uint8_t reset_second_write = 0xF8;     // clock down
 inline constexpr std::uint8_t bit_read_first_write = 0xF9;   // clock down, reset high: sample now
 inline constexpr std::uint8_t bit_read_second_write = 0xFB;  // clock up: next address
 

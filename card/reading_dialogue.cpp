@@ -16,12 +16,19 @@ using runtime::Text;
 
 // The dialogue's texts, as code page 437 bytes.
 namespace texts {
-const Text title = "Lecture des donn\x82" "es d'une TELECARTE";
+const Text title =
+    "Lecture des donn\x82"
+    "es d'une TELECARTE";
 const Text address = "Adresse";
 const Text of_the_base = " de base du ";
-const Text parallel_port = "port parall\x8A" "le";
+const Text parallel_port =
+    "port parall\x8A"
+    "le";
 const Text usually_888 = " (888 en g\x82n\x82ral): ";
-const Text stored_in = "Les donn\x82" "es seront stock\x82" "es dans un ";
+const Text stored_in =
+    "Les donn\x82"
+    "es seront stock\x82"
+    "es dans un ";
 const Text text_file = "fichier-texte";
 const Text with_extension = " d'extension .CAR";
 const Text file_name_prompt = "nom du fichier (sans extension) ? ";
@@ -44,7 +51,9 @@ constexpr std::array<std::uint8_t, 4> text_without_question_mark = {0x02, 0x00, 
 constexpr std::array<std::uint8_t, 4> text_with_question_mark = {0x02, 0x00, 0x00, 0x03};
 
 // The colour statement's argument list with the foreground alone.
-constexpr std::array<std::int16_t, 3> foreground(std::int16_t colour) { return {2, 1, colour}; }
+constexpr std::array<std::int16_t, 3> foreground(std::int16_t colour) {
+    return {2, 1, colour};
+}
 
 constexpr std::int16_t yellow = 14;
 constexpr std::int16_t light_grey = 7;
@@ -203,9 +212,8 @@ void run_reading_dialogue(runtime::Runtime& rt, CardLink& link) {
             rt.statement_hook();
             rt.from(at::not_detected_print).print_text(texts::not_detected, Ending::line_end);
             rt.statement_hook();
-            input_text(rt, texts::press_enter, text_without_question_mark,
-                       at::press_enter_input, at::press_enter_take, at::press_enter_end,
-                       v.answer);
+            input_text(rt, texts::press_enter, text_without_question_mark, at::press_enter_input,
+                       at::press_enter_take, at::press_enter_end, v.answer);
             rt.statement_hook();
             rt.from(at::state_reset).state_reset();
             // The state reset keeps nothing of the dialogue but its place in it.

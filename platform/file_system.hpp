@@ -43,7 +43,7 @@ struct WriteResult {
 // components separated by '\' or '/'. Where such a name lives on the host is the
 // implementation's business.
 class FileSystem {
-  public:
+public:
     virtual ~FileSystem() = default;
 
     virtual char current_drive() const = 0;

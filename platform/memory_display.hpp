@@ -7,7 +7,7 @@ namespace torvelin::platform {
 // A display that nobody sees: the frame only. Used when there is no terminal, and by tests,
 // which read the cells and count the presents and bells.
 class MemoryDisplay : public Display {
-  public:
+public:
     Frame& frame() override { return frame_; }
     void present() override { ++presents_; }
     void bell() override { ++bells_; }
@@ -16,7 +16,7 @@ class MemoryDisplay : public Display {
     int presents() const { return presents_; }
     int bells() const { return bells_; }
 
-  private:
+private:
     Frame frame_;
     int presents_ = 0;
     int bells_ = 0;

@@ -13,7 +13,7 @@ namespace torvelin::platform {
 // Standard handles held in memory: what a redirected standard output received, byte by byte,
 // and the bytes a redirected standard input still holds.
 class MemoryStandardHandles : public StandardHandles {
-  public:
+public:
     MemoryStandardHandles(bool input_is_console, bool output_is_console)
         : input_is_console_(input_is_console), output_is_console_(output_is_console) {}
 
@@ -36,7 +36,7 @@ class MemoryStandardHandles : public StandardHandles {
     const std::string& output() const { return output_; }
     int output_writes() const { return output_writes_; }
 
-  private:
+private:
     bool input_is_console_;
     bool output_is_console_;
     std::string output_;

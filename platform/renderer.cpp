@@ -69,7 +69,7 @@ std::uint8_t commonest_blank_attribute(const Frame& frame, TerminalSize size) {
 
 // One update in the making: the bytes so far and what they leave the terminal in.
 class Drawing {
-  public:
+public:
     Drawing(const TerminalSequences& sequences, TerminalSize size)
         : s_(sequences), size_(size), columns_(visible_columns(size)) {}
 
@@ -120,7 +120,7 @@ class Drawing {
         pen = attribute;
     }
 
-  private:
+private:
     // The shortest way from the cursor to (r, c): an address always works; from a known place a
     // step right, a carriage return or a few line feeds are often shorter.
     std::string best_move(int r, int c) const {
@@ -142,7 +142,7 @@ class Drawing {
         return best;
     }
 
-  public:
+public:
     // Brings the cursor to (r, c). Over a short gap of cells that already show what they should,
     // writing them again in the current pen is cheaper than a cursor move.
     void reach(int r, int c, const Frame& next) {
@@ -166,7 +166,7 @@ class Drawing {
         column = c;
     }
 
-  private:
+private:
     // Where a run of blanks in one attribute that starts at the changed cell c ends, when erasing
     // it in the background colour is shorter than writing blanks; c itself when it is not.
     template <typename Changed>

@@ -25,7 +25,7 @@ int terminal_colour(int pc_colour);
 // terminal scroll. Between updates the terminal writes in light grey on black (attribute 07h),
 // the cursor stands at the frame's cursor mark when it shows, and nothing else writes to it.
 class Renderer {
-  public:
+public:
     explicit Renderer(TerminalSequences sequences) : sequences_(std::move(sequences)) {}
 
     // `shown` is the frame the terminal shows, as the last update left it, on a terminal of the
@@ -40,7 +40,7 @@ class Renderer {
 
     const std::string& bell() const { return sequences_.beep; }
 
-  private:
+private:
     TerminalSequences sequences_;
 };
 

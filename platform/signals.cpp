@@ -9,17 +9,26 @@ SignalFlags flags;
 
 extern "C" void on_signal(int number) {
     switch (number) {
-        case SIGINT: flags.break_requested = 1; break;
+        case SIGINT:
+            flags.break_requested = 1;
+            break;
         case SIGTERM:
-        case SIGHUP: flags.termination_requested = 1; break;
-        case SIGWINCH: flags.resize_pending = 1; break;
-        default: break;
+        case SIGHUP:
+            flags.termination_requested = 1;
+            break;
+        case SIGWINCH:
+            flags.resize_pending = 1;
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
-SignalFlags& signal_flags() { return flags; }
+SignalFlags& signal_flags() {
+    return flags;
+}
 
 SignalHandlers::SignalHandlers() {
     for (std::size_t i = 0; i < std::size(handled); ++i) {
@@ -32,7 +41,8 @@ SignalHandlers::SignalHandlers() {
 }
 
 SignalHandlers::~SignalHandlers() {
-    for (std::size_t i = 0; i < std::size(handled); ++i) sigaction(handled[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(handled); ++i)
+        sigaction(handled[i], &previous_[i], nullptr);
 }
 
 }  // namespace torvelin::platform

@@ -14,7 +14,7 @@ namespace torvelin::platform {
 // bytes that bring the terminal up to date, in one write. It never switches to the alternate
 // screen, so the last screen stays when the program has gone.
 class TerminalDisplay : public Display {
-  public:
+public:
     // The controlling terminal (/dev/tty), described by $TERM; nullptr when there is none.
     static std::unique_ptr<TerminalDisplay> open_controlling_terminal(SignalFlags& signals);
 
@@ -38,7 +38,7 @@ class TerminalDisplay : public Display {
     std::size_t bytes_written() const { return bytes_written_; }
     std::size_t write_calls() const { return write_calls_; }
 
-  private:
+private:
     void write_all(const std::string& bytes);
     TerminalSize query_size() const;
 

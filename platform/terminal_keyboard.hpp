@@ -17,7 +17,7 @@ namespace torvelin::platform {
 // hands each read's keys to the keyboard hook. The terminal's own modes are given back by
 // restore() and by the destructor, so every way out of the program leaves them as they were.
 class TerminalKeyboard {
-  public:
+public:
     using KeyHandler = std::function<void(std::span<const KeyEvent>)>;
     using EndHandler = std::function<void()>;
 
@@ -33,7 +33,7 @@ class TerminalKeyboard {
     // Stops the input thread and gives the terminal its modes back. Safe to call more than once.
     void restore();
 
-  private:
+private:
     void read_keys();
     void deliver(const std::vector<KeyEvent>& keys);
 

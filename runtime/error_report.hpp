@@ -54,7 +54,7 @@ int exit_status_after(std::optional<std::uint16_t> run_time_status);
 // The reports and the key wait, written through the console output. The lifecycle decides when
 // each is due and sets the run-time status; these only write.
 class ErrorReports {
-  public:
+public:
     // The pause the key wait makes before it empties the type-ahead buffer, so that keys still
     // being typed as the report appears are dropped with it instead of ending the wait.
     static constexpr std::chrono::milliseconds default_key_wait_pause{150};
@@ -81,7 +81,7 @@ class ErrorReports {
     // request does.
     void key_wait(KeySource& keys);
 
-  private:
+private:
     ReportOutput& output_;
     const platform::SignalFlags& signals_;
     std::chrono::milliseconds key_wait_pause_;

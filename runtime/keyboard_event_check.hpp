@@ -13,7 +13,7 @@ namespace torvelin::runtime {
 // this check. SIGINT counts as the break key, SIGTERM and SIGHUP (and a terminal that is gone)
 // end the program without the key wait.
 class HookKeyboardEventCheck : public KeyboardEventCheck {
-  public:
+public:
     HookKeyboardEventCheck(KeyboardHook& hook, platform::Display& display,
                            platform::SignalFlags& signals,
                            std::function<void()> toggle_printer_echo);
@@ -29,7 +29,7 @@ class HookKeyboardEventCheck : public KeyboardEventCheck {
         take_events();
     }
 
-  private:
+private:
     void take_events();
     void take_signals();
 

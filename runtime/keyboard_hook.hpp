@@ -18,7 +18,7 @@ namespace torvelin::runtime {
 // keys that go on to the program; the keyboard-event check, on the dialogue's thread, acts on
 // the events. Every member may be called from either thread.
 class KeyboardHook {
-  public:
+public:
     // The keyboard events, one bit each. A bit is a flag, not a count: several presses of one
     // kind before the next check count once.
     enum Event : unsigned {
@@ -56,7 +56,7 @@ class KeyboardHook {
     // Blocks until a key is waiting, an event is pending or the time runs out.
     void wait_for_key_or_event(std::chrono::milliseconds timeout);
 
-  private:
+private:
     void key_pressed(const platform::KeyEvent& key);  // with mutex_ held
     void raise(Event event);                          // with mutex_ held
 

@@ -17,7 +17,7 @@ constexpr std::uint8_t next_column(std::uint8_t column, std::uint8_t byte) {
 // An open-file record: what a file number stands for while it is open, and the output channel's
 // side when a print statement names that number.
 class OpenFile : public ChannelTarget {
-  public:
+public:
     // Writes what is held and closes the file or the device. When it raises, the record has been
     // released first.
     virtual void close() = 0;

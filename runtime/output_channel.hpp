@@ -11,7 +11,7 @@ namespace torvelin::runtime {
 // Where print items go: the screen, or the file of a print statement from its channel
 // selection up to the next reset.
 class OutputChannel {
-  public:
+public:
     OutputChannel(Screen& screen, FileLookup& files);
     OutputChannel(const OutputChannel&) = delete;
     OutputChannel& operator=(const OutputChannel&) = delete;
@@ -30,7 +30,7 @@ class OutputChannel {
 
     ChannelTarget& current() const;
 
-  private:
+private:
     Screen& screen_;
     FileLookup& files_;
     ChannelTarget* file_ = nullptr;  // the selected file, or nothing while the screen is current

@@ -29,9 +29,13 @@ Runtime& Runtime::from(std::uint16_t return_offset) {
     return *this;
 }
 
-void Runtime::statement_hook() { services_->keyboard_events.check(); }
+void Runtime::statement_hook() {
+    services_->keyboard_events.check();
+}
 
-void Runtime::clear_screen(std::int16_t mode) { services_->screen.clear_screen(mode); }
+void Runtime::clear_screen(std::int16_t mode) {
+    services_->screen.clear_screen(mode);
+}
 
 void Runtime::set_colour(std::span<const std::int16_t> arguments) {
     services_->screen.set_colour(arguments);
@@ -59,13 +63,17 @@ void Runtime::take_value_as_single(float& variable) {
     services_->input.take_value_as_single(variable);
 }
 
-void Runtime::take_value_as_text(Text& variable) { services_->input.take_value_as_text(variable); }
+void Runtime::take_value_as_text(Text& variable) {
+    services_->input.take_value_as_text(variable);
+}
 
 void Runtime::open_file(const Text& name, std::int16_t file_number) {
     services_->files.open_file(name, file_number);
 }
 
-void Runtime::close_files() { services_->files.close_files({}); }
+void Runtime::close_files() {
+    services_->files.close_files({});
+}
 
 void Runtime::state_reset() {
     // The dialogue zeroes its own variables; the screen, the keyboard hook, the printer echo
@@ -79,6 +87,8 @@ void Runtime::program_end() {
     throw ProgramEnd{};
 }
 
-Services& Runtime::services() { return *services_; }
+Services& Runtime::services() {
+    return *services_;
+}
 
 }  // namespace torvelin::runtime

@@ -15,7 +15,7 @@ namespace torvelin::runtime {
 // byte and is also written at the end of each print statement. A disk file is cut at its first
 // write, not at its open, so an existing file keeps its old content until then.
 class SystemFile final : public OpenFile {
-  public:
+public:
     SystemFile(platform::FileSystem& files, platform::FileHandle handle, Text file_system_name,
                std::size_t capacity, bool character_device);
     ~SystemFile() override;
@@ -33,7 +33,7 @@ class SystemFile final : public OpenFile {
     bool released() const override { return handle_ < 0; }
     const Text& file_system_name() const override { return name_; }
 
-  private:
+private:
     void flush();
     void release();  // closes the handle, whatever it reports
 

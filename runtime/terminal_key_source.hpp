@@ -10,7 +10,7 @@ namespace torvelin::runtime {
 // The keyboard when standard input is the terminal: the keys the hook let through, translated
 // for the editor as they are read.
 class TerminalKeySource : public KeySource {
-  public:
+public:
     TerminalKeySource(KeyboardHook& hook, platform::Display& display,
                       const platform::SignalFlags& signals);
 
@@ -19,7 +19,7 @@ class TerminalKeySource : public KeySource {
     void wait() override;
     void empty_type_ahead() override;
 
-  private:
+private:
     bool anything_to_do() const;
 
     KeyboardHook& hook_;

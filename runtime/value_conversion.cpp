@@ -38,7 +38,7 @@ bool is_decimal_digit(int byte) {
 }
 
 class LineCursor {
-  public:
+public:
     explicit LineCursor(std::string_view line) : line_(line) {}
 
     int next() const {
@@ -61,7 +61,7 @@ class LineCursor {
     void move_to(std::size_t position) { position_ = position; }
     std::string_view line() const { return line_; }
 
-  private:
+private:
     std::string_view line_;
     std::size_t position_ = 0;
 };

@@ -20,8 +20,8 @@ using Value = std::variant<float, Text>;
 struct Conversion {
     enum class Outcome { fits, does_not_fit, error };
     Outcome outcome = Outcome::does_not_fit;
-    std::vector<Value> values;      // only when it fits
-    std::uint16_t message_id = 0;   // only for an error
+    std::vector<Value> values;     // only when it fits
+    std::uint16_t message_id = 0;  // only for an error
 };
 
 // Reads the line from its first byte, one item per target. Never throws a run-time error: a

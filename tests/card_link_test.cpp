@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PortCase{888, 888}, PortCase{889, 889}, PortCase{888.5f, 888},
                     PortCase{889.5f, 890}, PortCase{888.4f, 888}, PortCase{-0.4f, 0},
                     PortCase{-0.5f, 0}, PortCase{0.5f, 0}, PortCase{1.5f, 2},
-                    PortCase{65535, 65535}, PortCase{65535.5f, std::nullopt},
-                    PortCase{-1, 65535}, PortCase{-32768, 32768}, PortCase{-32768.5f, 32768},
+                    PortCase{65535, 65535}, PortCase{65535.5f, std::nullopt}, PortCase{-1, 65535},
+                    PortCase{-32768, 32768}, PortCase{-32768.5f, 32768},
                     PortCase{-32769, std::nullopt}, PortCase{65536, std::nullopt},
                     PortCase{3.0e38f, std::nullopt}, PortCase{-3.0e38f, std::nullopt}));
 

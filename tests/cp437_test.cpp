@@ -6,7 +6,10 @@ namespace torvelin::platform {
 namespace {
 
 TEST(Cp437, FrenchLettersOfTheDialogueRoundTrip) {
-    struct Case { std::uint8_t byte; char32_t glyph; };
+    struct Case {
+        std::uint8_t byte;
+        char32_t glyph;
+    };
     for (auto [byte, glyph] : {Case{0x82, U'é'}, Case{0x8A, U'è'}, Case{0x85, U'à'},
                                Case{0x08, U'◘'}, Case{0x1B, U'←'}, Case{0x01, U'☺'}}) {
         EXPECT_EQ(cp437_to_unicode(byte), glyph);

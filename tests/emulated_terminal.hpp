@@ -16,7 +16,7 @@ struct VTermScreen;
 namespace torvelin::testing_support {
 
 class EmulatedTerminal {
-  public:
+public:
     explicit EmulatedTerminal(platform::TerminalSize size);
     ~EmulatedTerminal();
     EmulatedTerminal(const EmulatedTerminal&) = delete;
@@ -49,7 +49,7 @@ class EmulatedTerminal {
     void set_property(int property, int value);
     void line_scrolled_off() { ++scrolled_lines_; }
 
-  private:
+private:
     VTerm* vterm_;
     VTermScreen* screen_;
     platform::TerminalSize size_;

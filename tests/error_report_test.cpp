@@ -31,7 +31,7 @@ struct ScreenCursor : CursorRecord {
 // each wait() brings. It logs each call with a mark of the output at that moment, so that a test
 // sees what had been written when the type-ahead was emptied and when the key was read.
 class ScriptedKeys : public KeySource {
-  public:
+public:
     struct Arrival {
         std::string keys;        // arrive in the type-ahead buffer
         bool terminate = false;  // a host termination request comes instead
@@ -65,7 +65,7 @@ class ScriptedKeys : public KeySource {
     std::deque<Arrival> arrivals;
     std::vector<std::string> calls;
 
-  private:
+private:
     void log(const std::string& call) {
         calls.push_back(call + " @" + std::to_string(output_mark_()));
     }

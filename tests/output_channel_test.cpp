@@ -16,7 +16,7 @@ namespace {
 // An open file as the channel sees it: the bytes it received, its column, and how often it was
 // told that it stopped being current.
 class RecordingFile : public ChannelTarget {
-  public:
+public:
     explicit RecordingFile(int width) : width_(width) {}
     int column() const override { return column_; }
     int width() const override { return width_; }
@@ -38,14 +38,14 @@ class RecordingFile : public ChannelTarget {
     std::string bytes;
     int ends_of_print = 0;
 
-  private:
+private:
     int width_;
     int column_ = 1;
 };
 
 // File 1 is open for output, file 2 for input; nothing else is open.
 class TwoFiles : public FileLookup {
-  public:
+public:
     ChannelTarget& lookup_for_print(std::int16_t file_number) override {
         if (file_number < 1 || file_number > 255) raise_error(52);
         if (file_number == 2) raise_error(54);
@@ -56,7 +56,7 @@ class TwoFiles : public FileLookup {
 };
 
 class OutputChannelTest : public testing::Test {
-  protected:
+protected:
     platform::MemoryDisplay display;
     platform::MemoryStandardHandles handles{true, true};
     Screen screen{display, handles, [] { return std::unique_ptr<ByteSink>(); }};

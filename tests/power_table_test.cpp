@@ -12,7 +12,7 @@ namespace {
 
 // Just enough unsigned big-integer arithmetic to hold 10^320 times 2^1127 exactly.
 class BigInteger {
-  public:
+public:
     explicit BigInteger(std::uint64_t value) {
         limbs_ = {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
         trim();
@@ -92,7 +92,7 @@ class BigInteger {
                                             b.limbs_.rend());
     }
 
-  private:
+private:
     void trim() {
         while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
     }

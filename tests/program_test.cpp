@@ -23,7 +23,9 @@ using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
 
-Environment with_card() { return {{"TORVELIN_PORT", "sim:" + sample_card().string()}}; }
+Environment with_card() {
+    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
+}
 
 std::size_t count_lines_starting(const std::string& text, const std::string& start) {
     std::size_t count = 0;
@@ -95,9 +97,11 @@ TEST(ProgramRedirected, ErrorReportsEndTheProgramWithStatusZero) {
     };
     const Case cases[] = {
         {"a name with its own extension", "888\nA.TXT\n", "Nom de fichier incorrect", "01A9"},
-        {"a status register past the port range", "65535\n\n\n",
-         "D\x82passement de capacit\x82", "020B"},
-        {"the end of the redirected input", "888\n", "Entr\x82" "e hors des limites du fichier",
+        {"a status register past the port range", "65535\n\n\n", "D\x82passement de capacit\x82",
+         "020B"},
+        {"the end of the redirected input", "888\n",
+         "Entr\x82"
+         "e hors des limites du fichier",
          "0159"},
     };
     for (const Case& c : cases) {
@@ -119,8 +123,8 @@ TEST(ProgramRedirected, ErrorReportsEndTheProgramWithStatusZero) {
 
 TEST(ProgramRedirected, NoCardLeavesAnEmptyFileAndReturnsToTheTitle) {
     TemporaryDirectory directory;
-    const auto result = run_redirected(directory.path(), {{"TORVELIN_PORT", "sim:"}},
-                                       "888\nvide\n\n\n");
+    const auto result =
+        run_redirected(directory.path(), {{"TORVELIN_PORT", "sim:"}}, "888\nvide\n\n\n");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_NE(result.output.find("CARTE NON DETECTEE\r\npressez ENTREE "), std::string::npos);
     const std::size_t first_title = result.output.find("Lecture des donn");
@@ -131,17 +135,16 @@ TEST(ProgramRedirected, NoCardLeavesAnEmptyFileAndReturnsToTheTitle) {
 }
 
 TEST(ProgramRedirected, UnusablePortSettingsStopBeforeAnyScreen) {
-    const char* settings[] = {"sim:/nonexistent/card.car", "nonsense", "ppdev:/nonexistent/parport"};
+    const char* settings[] = {"sim:/nonexistent/card.car", "nonsense",
+                              "ppdev:/nonexistent/parport"};
     for (const char* setting : settings) {
         SCOPED_TRACE(setting);
         TemporaryDirectory directory;
-        const auto result =
-            run_redirected(directory.path(), {{"TORVELIN_PORT", setting}}, "888\n");
+        const auto result = run_redirected(directory.path(), {{"TORVELIN_PORT", setting}}, "888\n");
         EXPECT_EQ(result.exit_status, 2);
         EXPECT_EQ(result.output, "");
         EXPECT_NE(result.errors.find("TORVELIN_PORT"), std::string::npos) << result.errors;
-        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
-            << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
     }
 }
 
@@ -231,8 +234,7 @@ TEST(ProgramInTerminal, BreakDuringTheReadingKeepsThePrintedTokens) {
     terminal.type("\x03");
     ASSERT_TRUE(terminal.wait_for_text("Appuyez sur une touche pour retourner au système"));
     const std::string screen = terminal.screen_text();
-    EXPECT_TRUE(std::regex_search(screen, std::regex("[01] \\*Rupture\\*\nAppuyez")))
-        << screen;
+    EXPECT_TRUE(std::regex_search(screen, std::regex("[01] \\*Rupture\\*\nAppuyez"))) << screen;
     // Keys pressed while the key wait pauses are dropped; this one comes after.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     terminal.type("x");

@@ -19,7 +19,7 @@ using testing_support::EmulatedTerminal;
 
 // A pseudo-terminal: the display writes on its terminal side, the test reads the other side.
 class PseudoTerminal {
-  public:
+public:
     explicit PseudoTerminal(TerminalSize size) {
         winsize window{};
         window.ws_row = static_cast<unsigned short>(size.rows);
@@ -55,7 +55,7 @@ class PseudoTerminal {
         return out;
     }
 
-  private:
+private:
     int controller_ = -1;
     int terminal_ = -1;
 };
