@@ -192,6 +192,11 @@ TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
     TemporaryDirectory directory;
     PtySession terminal(directory.path(), with_card());
     ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+    // A number too large: the question is asked again with "? " alone.
+    terminal.type("1E39\r");
+    EXPECT_TRUE(terminal.wait_for_text(
+        "(888 en général): ? 1E39\n\nDépassement de capacité\nRecommencer depuis le début\n?\n"))
+        << terminal.screen_text();
     terminal.type("888\r");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
