@@ -105,6 +105,57 @@ KeyEvent decode_symbol(TermKeySym symbol, int modifiers) {
     }
 }
 
+// The numbered keys of rxvt's Esc [ n ~ sequences, which it sends with other finals for Ctrl and
+// Shift: the editing keys, and F1 to F12 with the gaps of the numbering.
+std::optional<KeyEvent> rxvt_numbered_key(std::string_view digits) {
+    if (digits.empty() || digits.size() > 2) return std::nullopt;
+    int number = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        number = number * 10 + (digit - '0');
+    }
+    switch (number) {
+        case 2:
+            return KeyEvent{Key::insert};
+        case 3:
+            return KeyEvent{Key::del};
+        case 5:
+            return KeyEvent{Key::page_up};
+        case 6:
+            return KeyEvent{Key::page_down};
+        case 7:
+            return KeyEvent{Key::home};
+        case 8:
+            return KeyEvent{Key::end};
+        default:
+            break;
+    }
+    const int function = number >= 11 && number <= 15   ? number - 10
+                         : number >= 17 && number <= 21 ? number - 11
+                         : number >= 23 && number <= 24 ? number - 12
+                                                        : 0;
+    if (function == 0) return std::nullopt;
+    return KeyEvent{Key::function, static_cast<std::uint8_t>(function)};
+}
+
+// rxvt's modified keys, which its terminal description does not list: Esc O a to d are the
+// arrows with Ctrl, and Esc [ n with ^, $ or @ a numbered key with Ctrl, Shift or both. The
+// decoding library would take Esc O d for Alt+O and a typed d.
+std::optional<KeyEvent> rxvt_modified_key(std::string_view sequence) {
+    if (sequence.size() == 3 && sequence[1] == 'O' && sequence[2] >= 'a' && sequence[2] <= 'd') {
+        static constexpr Key arrows[] = {Key::up, Key::down, Key::right, Key::left};
+        return KeyEvent{arrows[sequence[2] - 'a'], 0, false, true, false};
+    }
+    if (sequence.size() < 4 || sequence[1] != '[') return std::nullopt;
+    const char final = sequence.back();
+    if (final != '^' && final != '$' && final != '@') return std::nullopt;
+    auto key = rxvt_numbered_key(sequence.substr(2, sequence.size() - 3));
+    if (!key) return std::nullopt;
+    key->ctrl = final != '$';
+    key->shift = final != '^';
+    return key;
+}
+
 // Replies of the terminal (cursor position, mode reports, strings) and mouse events are not
 // keys: they yield nothing.
 std::optional<KeyEvent> decode(const TermKeyKey& key) {
@@ -241,6 +292,11 @@ void KeyDecoder::screen(std::uint8_t byte, std::vector<KeyEvent>& keys) {
                 held_.push_back(static_cast<char>(byte));
                 return;
             }
+            // rxvt ends its Shift keys with $, elsewhere a byte before the final.
+            if (byte == '$' && rxvt_numbered_key(std::string_view(held_).substr(2))) {
+                held_.push_back(static_cast<char>(byte));
+                return release_held(keys);
+            }
             if (byte <= 0x2F || (byte >= 0x3C && byte <= 0x3F)) held_is_key_ = false;
             if (held_.size() < max_held_sequence) {
                 held_.push_back(static_cast<char>(byte));
@@ -312,6 +368,10 @@ void KeyDecoder::release_held(std::vector<KeyEvent>& keys) {
     const bool alt = alt_prefix_;
     drop_held();
     if (!is_key) return;
+    if (auto key = rxvt_modified_key(held)) {
+        key->alt = alt;
+        return emit(*key, keys);
+    }
     const std::size_t first = keys.size();
     pass(std::string_view(held), keys);
     if (alt && keys.size() > first) keys[first].alt = true;

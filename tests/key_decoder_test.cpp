@@ -175,6 +175,27 @@ TEST(KeyDecoder, LinuxConsoleSequencesReachTheEditorAsTheirCodes) {
     expect_codes("linux", table);
 }
 
+// rxvt marks Ctrl and Shift with its own finals, which its description does not list: Ctrl+Left
+// must not arrive as Alt+O and a typed "d".
+TEST(KeyDecoder, RxvtModifiedKeysReachTheEditorAsTheirCodes) {
+    expect_codes("rxvt-unicode", {
+                                     {"Home", "\x1B[7~", byte(0x0B)},
+                                     {"End", "\x1B[8~", byte(0x0E)},
+                                     {"Ctrl+Left", "\x1BOd", byte(0x02)},
+                                     {"Ctrl+Right", "\x1BOc", byte(0x06)},
+                                     {"Ctrl+Up", "\x1BOa", ignored},
+                                     {"Ctrl+End", "\x1B[8^", byte(0x05)},
+                                     {"Ctrl+Home", "\x1B[7^", byte(0x0C)},
+                                     {"Ctrl+PgDn", "\x1B[6^", beep},
+                                     {"Ctrl+Del", "\x1B[3^", ignored},
+                                     {"Shift+Left", "\x1B[d", byte(0x1D)},
+                                     {"Shift+Home", "\x1B[7$", byte(0x0B)},
+                                     {"Ctrl+F1", "\x1B[11^", beep},
+                                     {"Ctrl+F12", "\x1B[24^", beep},
+                                     {"Alt+Ctrl+Left", "\x1B\x1BOd", ignored},
+                                 });
+}
+
 TEST(KeyDecoder, TerminalKeysStandForThePcKeysNoTerminalSends) {
     KeyDecoder decoder("xterm");
     const std::vector<std::pair<std::string, KeyEvent>> table = {

@@ -280,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"right_at_end_of_full_line", 255, right, "", 255, 1},
                     LimitCase{"tab_too_long", 250, tab, "", 250, 1},
                     LimitCase{"tab_exactly_fits", 247, tab, "", 248, 0},
+                    LimitCase{"tab_overwriting_inside_full_line", 255, home + tab, "", 255, 0},
                     // 240 + 16 is refused as one group; the last 4 fit.
                     LimitCase{"groups_of_16", 240, "", std::string(20, 'b'), 244, 1},
                     // The group before the beeping key enters first; the one after is refused.

@@ -195,6 +195,11 @@ TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
     TemporaryDirectory directory;
     PtySession terminal(directory.path(), with_card());
     ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+    // A number too large: the question is asked again with "? " alone.
+    terminal.type("1E39\r");
+    EXPECT_TRUE(terminal.wait_for_text(
+        "(888 en général): ? 1E39\n\nDépassement de capacité\nRecommencer depuis le début\n?\n"))
+        << terminal.screen_text();
     terminal.type("888\r");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -217,6 +222,25 @@ TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
     terminal.type("\r\rn\r");
     EXPECT_EQ(terminal.wait_for_exit(), 0);
     EXPECT_TRUE(std::filesystem::exists(directory.path() / "XAB-CD9.CAR"));
+}
+
+// Ctrl+C at a question, the cursor on the first typed character: the text stays whole and the
+// break report follows it.
+TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportBehindTheTypedText) {
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("888\r");
+    ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ?"));
+    terminal.type("abcdef\x1b[H");
+    ASSERT_TRUE(terminal.wait_for_text("? abcdef"));
+    terminal.type("\x03");
+    EXPECT_TRUE(terminal.wait_for_text(
+        "\nnom du fichier (sans extension) ? abcdef*Rupture*\nAppuyez sur une touche"))
+        << terminal.screen_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    terminal.type("x");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
 }
 
 TEST(ProgramInTerminal, BreakDuringTheReadingKeepsThePrintedTokens) {
