@@ -12,7 +12,10 @@
 // and a fault found is still found again from its one input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace torvelin;
-    platform::KeyDecoder decoder("xterm");
+    // Made once, as making one reads the terminal's description; what an input leaves held
+    // is taken before the next one starts.
+    static platform::KeyDecoder decoder("xterm");
+    decoder.force();
     auto check = [](const std::vector<platform::KeyEvent>& keys) {
         for (const platform::KeyEvent& key : keys) {
             if (key.key == platform::Key::function && (key.byte < 1 || key.byte > 12)) std::abort();

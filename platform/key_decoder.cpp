@@ -23,6 +23,17 @@ KeyEvent with_modifiers(Key key, int modifiers, std::uint8_t byte = 0) {
                     (modifiers & TERMKEY_KEYMOD_CTRL) != 0, (modifiers & TERMKEY_KEYMOD_ALT) != 0};
 }
 
+// True when a run of digits among the parameters is longer than any key's number (a character
+// code is seven digits at most).
+bool has_overlong_number(std::string_view parameters) {
+    std::size_t run = 0;
+    for (const char c : parameters) {
+        run = c >= '0' && c <= '9' ? run + 1 : 0;
+        if (run > 7) return true;
+    }
+    return false;
+}
+
 std::optional<KeyEvent> decode_character(long code_point, int modifiers) {
     const bool ctrl = (modifiers & TERMKEY_KEYMOD_CTRL) != 0;
     const bool alt = (modifiers & TERMKEY_KEYMOD_ALT) != 0;
@@ -308,6 +319,8 @@ void KeyDecoder::screen(std::uint8_t byte, std::vector<KeyEvent>& keys) {
             if ((byte == '~' || byte == 'u') && !(held_[2] >= '0' && held_[2] <= '9')) {
                 held_is_key_ = false;
             }
+            // No key has a number of more than seven digits; the library overflows on them.
+            if (has_overlong_number(std::string_view(held_).substr(2))) held_is_key_ = false;
             return release_held(keys);
     }
     if (byte == 0x1B) {

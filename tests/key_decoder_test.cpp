@@ -268,6 +268,9 @@ TEST(KeyDecoder, SequencesThatAreNoKeysAreDroppedWhole) {
         {"8-bit single shift", "\x8F"},
         {"stray continuation byte", "\xBF"},
         {"overlong control sequence", "\x1B[" + std::string(200, '1') + "A"},
+        {"numbered key with an overlong number, again and again",
+         "\x1B[" + std::string(23, '5') + "u\x1B[" + std::string(23, '5') + "u\x1B[" +
+             std::string(23, '5') + "u"},
         {"overlong form of a slash", "\xC0\xAF\xE0\x80\xAF"},
         {"surrogate half", "\xED\xA0\x80"},
     };
