@@ -18,7 +18,7 @@ namespace torvelin::runtime {
 // key is waiting, so keys typed faster than the screen is updated reach the line in groups of
 // up to 16 and each group costs one screen update.
 class LineEditor {
-  public:
+public:
     static constexpr std::size_t max_line_length = 255;
     static constexpr std::size_t max_group_length = 16;
 
@@ -37,7 +37,7 @@ class LineEditor {
     std::size_t cursor_index() const { return cursor_; }
     bool insert_mode() const { return insert_; }
 
-  private:
+private:
     struct Place {
         int row;
         int column;

@@ -21,7 +21,7 @@ namespace torvelin::runtime {
 // (bit 0: no "? " after the prompt; bit 1: no line end after Enter) and one type byte per
 // target (3 text, 4 single-precision number).
 class LineInput {
-  public:
+public:
     LineInput(Screen& screen, KeySource& keys, KeyboardEventCheck& events,
               platform::Display& console, bool input_is_console);
 
@@ -36,7 +36,7 @@ class LineInput {
     // channel alone.
     bool end_of_statement();
 
-  private:
+private:
     const Value& next_value();
     void write_line_end_after_enter();
     void write_start_again(const Conversion& conversion);

@@ -16,11 +16,11 @@
 namespace torvelin::testing_support {
 
 class KeptBytes : public runtime::ByteSink {
-  public:
+public:
     explicit KeptBytes(std::string& kept) : kept_(kept) {}
     void write_byte(std::uint8_t byte) override { kept_.push_back(static_cast<char>(byte)); }
 
-  private:
+private:
     std::string& kept_;
 };
 

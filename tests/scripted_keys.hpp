@@ -28,7 +28,7 @@ inline runtime::KeyCode byte_key(std::uint8_t value) {
 }
 
 class ScriptedKeys : public runtime::KeySource {
-  public:
+public:
     // `redirected` plays a redirected standard input: keys are always waiting, and the end of
     // the script raises error 62.
     explicit ScriptedKeys(platform::Display& display, bool redirected = false)
@@ -96,7 +96,7 @@ class ScriptedKeys : public runtime::KeySource {
     // Runs at every read of a key, before the key is taken.
     std::function<void()> at_read;
 
-  private:
+private:
     platform::Display& display_;
     bool redirected_;
     std::deque<std::deque<runtime::KeyCode>> groups_;
@@ -105,7 +105,7 @@ class ScriptedKeys : public runtime::KeySource {
 
 // Counts the keyboard-event checks; can play a break noted at a given check.
 class CountingCheck : public runtime::KeyboardEventCheck {
-  public:
+public:
     void check() override {
         ++checks;
         if (checks == break_at) throw runtime::BreakStop{};
