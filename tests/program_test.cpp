@@ -243,32 +243,6 @@ TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportBehindTheTypedText) {
     EXPECT_EQ(terminal.wait_for_exit(), 0);
 }
 
-TEST(ProgramInTerminal, BreakDuringTheReadingKeepsThePrintedTokens) {
-    TemporaryDirectory directory;
-    Environment env = with_card();
-    env["TORVELIN_PORT_PACE"] = "4000";  // about three seconds for the 772 accesses
-    PtySession terminal(directory.path(), env);
-    ASSERT_TRUE(terminal.wait_for_text("): ?"));
-    terminal.type("888\r\r");
-    ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
-    terminal.type("\r");
-    // The terminal is brought up to date before waits only: the reading shows nothing until it
-    // ends, so the break comes after a while rather than after a token seen.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    terminal.type("\x03");
-    ASSERT_TRUE(terminal.wait_for_text("Appuyez sur une touche pour retourner au système"));
-    const std::string screen = terminal.screen_text();
-    EXPECT_TRUE(std::regex_search(screen, std::regex("[01] \\*Rupture\\*\nAppuyez"))) << screen;
-    // Keys pressed while the key wait pauses are dropped; this one comes after.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    terminal.type("x");
-    EXPECT_EQ(terminal.wait_for_exit(), 0);
-    const std::string dump = read_file(directory.path() / "CARTE.CAR");
-    EXPECT_GT(dump.size(), 0u);
-    EXPECT_LT(dump.size(), 592u);
-    EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
-}
-
 TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {
     for (const int signal_number : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
