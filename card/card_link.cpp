@@ -13,11 +13,11 @@ std::uint16_t port_number(float register_number) {
 }
 
 void CardLink::write_data(float data_register, std::uint8_t value) {
-    ports_.write(port_number(data_register), value);
+    ports_.write(data_port_.of(data_register), value);
 }
 
 float CardLink::read_status(float status_register, std::uint8_t mask) {
-    const std::uint8_t status = ports_.read(port_number(status_register));
+    const std::uint8_t status = ports_.read(status_port_.of(status_register));
     const auto sample = static_cast<std::int32_t>(status) & mask;
     return static_cast<float>(sample);
 }

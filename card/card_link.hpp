@@ -35,7 +35,29 @@ public:
     float read_status(float status_register, std::uint8_t mask);
 
 private:
+    // The dialogue names the same two registers at every bit: each keeps the port number of the
+    // register number it was last given, so that number is converted once. Only a number that
+    // converted is kept, and equal numbers (0 and -0 included) always give the same port.
+    class RegisterPort {
+    public:
+        std::uint16_t of(float register_number) {
+            if (!known_ || register_number != number_) {
+                port_ = port_number(register_number);
+                number_ = register_number;
+                known_ = true;
+            }
+            return port_;
+        }
+
+    private:
+        bool known_ = false;
+        float number_ = 0;
+        std::uint16_t port_ = 0;
+    };
+
     platform::Ports& ports_;
+    RegisterPort data_port_;
+    RegisterPort status_port_;
 };
 
 }  // namespace torvelin::card

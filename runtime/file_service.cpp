@@ -98,10 +98,15 @@ std::unique_ptr<OpenFile> FileService::open_file_system_name(const Text& normali
     }
 }
 
+// Runs at every print to a file, so it looks only at the record named: any other released
+// record leaves the table at the next open or close, which go through all of it first.
 ChannelTarget& FileService::lookup_for_print(std::int16_t file_number) {
-    forget_released();
     const auto found = table_.find(file_number);
     if (found == table_.end()) raise_error(52);
+    if (found->second->released()) {
+        table_.erase(found);
+        raise_error(52);
+    }
     return *found->second;
 }
 

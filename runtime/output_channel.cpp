@@ -13,8 +13,10 @@ constexpr int unlimited_width = 255;
 // 255, so a text of 256 bytes or more on a started line always begins a new one as well.
 bool needs_line_end_first(const ChannelTarget& target, std::size_t length) {
     const int width = target.width();
+    // A file's column is not asked for: its lines never break.
+    if (width == unlimited_width) return false;
     const int column = target.column();
-    if (width == unlimited_width || column <= 1) return false;
+    if (column <= 1) return false;
     return static_cast<std::ptrdiff_t>(length) > width - column + 1;
 }
 

@@ -20,18 +20,12 @@ Services::Services(const RuntimeParts& parts)
       input(screen, parts.keys, keyboard_events, parts.display, parts.handles.input_is_console()),
       reports(console, parts.signals) {}
 
-Runtime::Runtime(const RuntimeParts& parts) : services_(std::make_unique<Services>(parts)) {}
+Runtime::Runtime(const RuntimeParts& parts)
+    : services_(std::make_unique<Services>(parts)),
+      return_offset_(services_->return_offset),
+      keyboard_events_(services_->keyboard_events) {}
 
 Runtime::~Runtime() = default;
-
-Runtime& Runtime::from(std::uint16_t return_offset) {
-    services_->return_offset = return_offset;
-    return *this;
-}
-
-void Runtime::statement_hook() {
-    services_->keyboard_events.check();
-}
 
 void Runtime::clear_screen(std::int16_t mode) {
     services_->screen.clear_screen(mode);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "runtime/keyboard_event_check.hpp"
 #include "runtime/text.hpp"
 
 namespace torvelin::platform {
@@ -44,9 +45,13 @@ public:
 
     // The point in the dialogue's code that the next call returns to: the error report names it
     // when that call fails. Every call site of the dialogue has its own fixed offset.
-    Runtime& from(std::uint16_t return_offset);
+    // Both run several times per card bit, so they stay inline.
+    Runtime& from(std::uint16_t return_offset) {
+        return_offset_ = return_offset;
+        return *this;
+    }
 
-    void statement_hook();
+    void statement_hook() { keyboard_events_.check(); }
 
     void clear_screen(std::int16_t mode = -1);
     void set_colour(std::span<const std::int16_t> arguments);
@@ -69,6 +74,9 @@ public:
 
 private:
     std::unique_ptr<Services> services_;
+    // Parts of the services above, reached without the out-of-line hop to them.
+    std::uint16_t& return_offset_;
+    HookKeyboardEventCheck& keyboard_events_;
 };
 
 }  // namespace torvelin::runtime

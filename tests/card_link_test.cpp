@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -85,6 +86,34 @@ TEST(CardLinkTest, AnOutOfRangeRegisterMakesNoAccess) {
     link.write_data(65535, detection_write);
     EXPECT_THROW(link.read_status(65536, card_present_mask), runtime::RunTimeError);
     EXPECT_EQ(ports.accesses, (std::vector<RecordingPorts::Access>{{'W', 65535, 0x00}}));
+}
+
+// One link serves the whole run while the dialogue's register variables may change between
+// accesses: each access goes to the port of the number it is given now.
+TEST(CardLinkTest, EachAccessUsesTheRegisterNumberItIsGiven) {
+    RecordingPorts ports(0xFF);
+    CardLink link(ports);
+    link.write_data(888, bit_read_first_write);
+    link.write_data(888.5f, bit_read_second_write);
+    link.write_data(889.5f, bit_read_first_write);
+    EXPECT_THROW(link.write_data(65536, bit_read_second_write), runtime::RunTimeError);
+    EXPECT_THROW(link.write_data(65536, bit_read_second_write), runtime::RunTimeError);
+    link.write_data(-1, detection_write);
+    link.read_status(889, card_bit_mask);
+    link.read_status(-0.0f, card_bit_mask);
+    link.read_status(0, card_bit_mask);
+    EXPECT_THROW(link.read_status(std::numeric_limits<float>::quiet_NaN(), card_bit_mask),
+                 runtime::RunTimeError);
+    link.read_status(889, card_bit_mask);
+    using Access = RecordingPorts::Access;
+    EXPECT_EQ(ports.accesses, (std::vector<Access>{{'W', 888, bit_read_first_write},
+                                                   {'W', 888, bit_read_second_write},
+                                                   {'W', 890, bit_read_first_write},
+                                                   {'W', 65535, detection_write},
+                                                   {'R', 889, 0xFF},
+                                                   {'R', 0, 0xFF},
+                                                   {'R', 0, 0xFF},
+                                                   {'R', 889, 0xFF}}));
 }
 
 }  // namespace
