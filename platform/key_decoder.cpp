@@ -270,7 +270,12 @@ void KeyDecoder::screen(std::uint8_t byte, std::vector<KeyEvent>& keys) {
                 return;
             }
             if (opens_or_closes_string(byte)) {
-                emit({Key::character, byte, false, false, true}, keys);
+                // Alt and the letter or sign, as any other Alt key: Alt+Shift+P is the pause.
+                if (const auto key = decode_character(byte, TERMKEY_KEYMOD_ALT)) {
+                    emit(*key, keys);
+                } else {
+                    drop_held();
+                }
                 return;
             }
             if (byte < 0x80) {  // Alt and a character or a control key: complete

@@ -106,7 +106,6 @@ const std::vector<Typed> common_keys = {
     {"Alt+=", "\x1B=", beep},
     {"Alt+Esc", "\x1B\x1B", ignored},
     {"Alt+;", "\x1B;", ignored},
-    {"Alt+Shift+P", "\x1BP", beep},
     {"Alt+]", "\x1B]", ignored},
     {"Alt+e acute", "\x1B\xC3\xA9", ignored},
     {"Alt+Ctrl+A", "\x1B\x01", ignored},
@@ -201,6 +200,7 @@ TEST(KeyDecoder, TerminalKeysStandForThePcKeysNoTerminalSends) {
     const std::vector<std::pair<std::string, KeyEvent>> table = {
         {"\x03", {Key::break_key, 0, false, true, false}},
         {"\x1Bp", {Key::pause}},
+        {"\x1BP", {Key::pause}},  // with Shift: Esc P also begins a device string
         {"\x1Bi", {Key::print_screen, 0, false, true, false}},
         // Ctrl+Alt+C is not the break key: it reaches the editor as a key it ignores.
         {"\x1B\x03", {Key::character, 'c', false, true, true}},
