@@ -22,8 +22,8 @@ public:
     // released first.
     virtual void close() = 0;
     // True once a failed write released the record during a print statement: its number is free
-    // again, though the record lives on until the file service next looks at its table (the
-    // failing record's own call is still on the stack when that happens).
+    // again, though the record lives on until the file service next looks it up or opens or
+    // closes a file (the failing record's own call is still on the stack when that happens).
     virtual bool released() const { return false; }
     // The normalised name for a name that went to the file system; empty for a device word.
     virtual const Text& file_system_name() const {

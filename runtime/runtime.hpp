@@ -44,8 +44,8 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     // The point in the dialogue's code that the next call returns to: the error report names it
-    // when that call fails. Every call site of the dialogue has its own fixed offset.
-    // Both run several times per card bit, so they stay inline.
+    // when that call fails. Every call site of the dialogue has its own fixed offset. This and
+    // the statement hook run several times per card bit, so both stay inline.
     Runtime& from(std::uint16_t return_offset) {
         return_offset_ = return_offset;
         return *this;
