@@ -148,20 +148,28 @@ BENCHMARK(whole_card_read)->Unit(benchmark::kMillisecond);
 
 // The same stretch, from the Enter at the insert-card question to the next question (detection,
 // reset, the read loop and the summary), on the in-memory display, timed manually.
+// The run time on the in-memory display over the simulated connector with a card in it.
+struct InMemoryReading {
+    explicit InMemoryReading(const TemporaryTree& tree) : files(tree.settings) {}
+
+    platform::MemoryDisplay display;
+    platform::MemoryStandardHandles handles{true, true};
+    platform::HostFiles files;
+    platform::SimConnector connector{std::bitset<256>(0xD0A5FF00u)};
+    platform::SignalFlags signals;
+    runtime::KeyboardHook hook;
+    Operator keys{display};
+    runtime::Runtime rt{{display, handles, signals, hook, keys, files}};
+    card::CardLink link{connector};
+};
+
 void card_read_in_memory(benchmark::State& state) {
     TemporaryTree tree;
     for (auto _ : state) {
-        platform::MemoryDisplay display;
-        platform::MemoryStandardHandles handles(true, true);
-        platform::HostFiles files(tree.settings);
-        platform::SimConnector connector(std::bitset<256>(0xD0A5FF00u));
-        platform::SignalFlags signals;
-        runtime::KeyboardHook hook;
-        Operator keys(display);
-        runtime::Runtime rt({display, handles, signals, hook, keys, files});
-        card::CardLink link(connector);
-        runtime::run_program(rt, [&] { card::run_reading_dialogue(rt, link); });
-        state.SetIterationTime(std::chrono::duration<double>(keys.read_time).count());
+        InMemoryReading reading(tree);
+        runtime::run_program(reading.rt,
+                             [&] { card::run_reading_dialogue(reading.rt, reading.link); });
+        state.SetIterationTime(std::chrono::duration<double>(reading.keys.read_time).count());
     }
 }
 BENCHMARK(card_read_in_memory)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -169,15 +177,8 @@ BENCHMARK(card_read_in_memory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The read loop alone: 256 bits read, each token to file number 1 and then to the screen.
 void read_loop(benchmark::State& state) {
     TemporaryTree tree;
-    platform::MemoryDisplay display;
-    platform::MemoryStandardHandles handles(true, true);
-    platform::HostFiles files(tree.settings);
-    platform::SimConnector connector(std::bitset<256>(0xD0A5FF00u));
-    platform::SignalFlags signals;
-    runtime::KeyboardHook hook;
-    Operator keys(display);
-    runtime::Runtime rt({display, handles, signals, hook, keys, files});
-    card::CardLink link(connector);
+    InMemoryReading reading(tree);
+    runtime::Runtime& rt = reading.rt;
     card::DialogueVariables v;
     v.data_register = 888;
     v.status_register = 889;
@@ -185,7 +186,7 @@ void read_loop(benchmark::State& state) {
         rt.clear_screen();
         rt.open_file("CARTE.CAR", 1);
         const auto start = std::chrono::steady_clock::now();
-        card::run_read_loop(rt, link, v);
+        card::run_read_loop(rt, reading.link, v);
         const auto stop = std::chrono::steady_clock::now();
         rt.close_files();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());

@@ -12,43 +12,11 @@
 #include "platform/memory_standard_handles.hpp"
 #include "runtime/file_service.hpp"
 #include "runtime/screen.hpp"
+#include "tests/counting_file_system.hpp"
 
 namespace {
 
 using namespace torvelin;
-
-class CountingFileSystem final : public platform::FileSystem {
-public:
-    explicit CountingFileSystem(platform::FileSystem& host) : host_(host) {}
-    std::size_t writes = 0;
-
-    char current_drive() const override { return host_.current_drive(); }
-    std::optional<std::string> current_directory(char drive) const override {
-        return host_.current_directory(drive);
-    }
-    platform::OpenResult open_for_writing(const std::string& name) override {
-        return host_.open_for_writing(name);
-    }
-    platform::OpenResult create(const std::string& name) override { return host_.create(name); }
-    platform::OpenResult open_printer(int number) override { return host_.open_printer(number); }
-    bool is_character_device(platform::FileHandle handle) const override {
-        return host_.is_character_device(handle);
-    }
-    platform::WriteResult write(platform::FileHandle handle,
-                                std::span<const std::uint8_t> bytes) override {
-        ++writes;
-        return host_.write(handle, bytes);
-    }
-    std::optional<platform::FileFailure> truncate(platform::FileHandle handle) override {
-        return host_.truncate(handle);
-    }
-    std::optional<platform::FileFailure> close(platform::FileHandle handle) override {
-        return host_.close(handle);
-    }
-
-private:
-    platform::FileSystem& host_;
-};
 
 class NoConsole final : public runtime::ByteSink {
 public:
@@ -66,7 +34,7 @@ void CardDumpToFile(benchmark::State& state) {
     platform::HostFilesSettings settings;
     settings.drives['C' - 'A'] = platform::HostDrive{directory, ""};
     platform::HostFiles host{settings};
-    CountingFileSystem files{host};
+    testing_support::CountingFileSystem files{host};
     // The screen device is not opened here; the service needs a screen all the same.
     platform::MemoryDisplay display;
     platform::MemoryStandardHandles handles(true, true);
@@ -86,7 +54,7 @@ void CardDumpToFile(benchmark::State& state) {
         service.close_files({});
     }
     state.counters["writes_per_dump"] =
-        static_cast<double>(files.writes) / static_cast<double>(state.iterations());
+        static_cast<double>(files.write_sizes.size()) / static_cast<double>(state.iterations());
     state.counters["file_bytes"] =
         static_cast<double>(std::filesystem::file_size(directory / "CARTE.CAR"));
     std::filesystem::remove_all(directory);
