@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/value_conversion.hpp"
+#include "runtime/numbers/value_conversion.hpp"
 
 namespace {
 

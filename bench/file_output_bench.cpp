@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host_files.hpp"
-#include "platform/memory_display.hpp"
-#include "platform/memory_standard_handles.hpp"
-#include "runtime/file_service.hpp"
-#include "runtime/screen.hpp"
-#include "tests/counting_file_system.hpp"
+#include "platform/host/host_files.hpp"
+#include "platform/host/memory_standard_handles.hpp"
+#include "platform/terminal/memory_display.hpp"
+#include "runtime/files/file_service.hpp"
+#include "runtime/screen/screen.hpp"
+#include "tests/support/counting_file_system.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/memory_display.hpp"
-#include "runtime/keyboard_event_check.hpp"
+#include "platform/terminal/memory_display.hpp"
+#include "runtime/input/keyboard_event_check.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/line_editor.hpp"
-#include "tests/editing_rig.hpp"
+#include "runtime/input/line_editor.hpp"
+#include "tests/support/editing_rig.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_display.hpp"
+#include "platform/terminal/terminal_display.hpp"
 
 namespace torvelin::platform {
 namespace {

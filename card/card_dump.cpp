@@ -1,6 +1,6 @@
 #include "card/card_dump.hpp"
 
-#include "runtime/floating_point.hpp"
+#include "runtime/numbers/floating_point.hpp"
 
 namespace torvelin::card {
 

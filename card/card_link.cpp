@@ -1,6 +1,6 @@
 #include "card/card_link.hpp"
 
-#include "runtime/floating_point.hpp"
+#include "runtime/numbers/floating_point.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace torvelin::card {

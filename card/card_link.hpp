@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/ports.hpp"
+#include "platform/ports/ports.hpp"
 
 namespace torvelin::card {
 

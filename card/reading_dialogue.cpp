@@ -4,7 +4,7 @@
 
 #include "card/card_dump.hpp"
 #include "card/dialogue_variables.hpp"
-#include "runtime/floating_point.hpp"
+#include "runtime/numbers/floating_point.hpp"
 #include "runtime/text.hpp"
 
 namespace torvelin::card {

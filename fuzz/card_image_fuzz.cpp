@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/card_image.hpp"
+#include "platform/ports/card_image.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

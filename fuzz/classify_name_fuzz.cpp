@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/host_files.hpp"
-#include "runtime/file_names.hpp"
+#include "platform/host/host_files.hpp"
+#include "runtime/files/file_names.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace {

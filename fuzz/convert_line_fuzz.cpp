@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/value_conversion.hpp"
+#include "runtime/numbers/value_conversion.hpp"
 
 using torvelin::runtime::Conversion;
 using torvelin::runtime::convert_line;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/key_decoder.hpp"
-#include "runtime/key_translation.hpp"
+#include "platform/terminal/key_decoder.hpp"
+#include "runtime/input/key_translation.hpp"
 
 // Whatever a terminal sends, split wherever a read may split it: decoding never fails, function
 // keys are F1 to F12, and every key translates. The input is sent several times in a row through

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "runtime/line_editor.hpp"
+#include "runtime/input/line_editor.hpp"
 #include "runtime/run_time_error.hpp"
-#include "tests/editing_rig.hpp"
+#include "tests/support/editing_rig.hpp"
 
 namespace {
 

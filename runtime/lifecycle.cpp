@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "runtime/floating_point.hpp"
-#include "runtime/message_catalog.hpp"
+#include "runtime/errors/message_catalog.hpp"
+#include "runtime/numbers/floating_point.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/services.hpp"
 

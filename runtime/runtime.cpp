@@ -1,6 +1,6 @@
 #include "runtime/runtime.hpp"
 
-#include "runtime/printer_echo.hpp"
+#include "runtime/files/printer_echo.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/services.hpp"
 

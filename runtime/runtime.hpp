@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "runtime/keyboard_event_check.hpp"
+#include "runtime/input/keyboard_event_check.hpp"
 #include "runtime/text.hpp"
 
 namespace torvelin::platform {

@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/display.hpp"
-#include "platform/signals.hpp"
-#include "platform/standard_handles.hpp"
-#include "runtime/error_report.hpp"
-#include "runtime/file_service.hpp"
+#include "platform/host/signals.hpp"
+#include "platform/host/standard_handles.hpp"
+#include "platform/terminal/display.hpp"
+#include "runtime/errors/error_report.hpp"
+#include "runtime/errors/report_output.hpp"
+#include "runtime/files/file_service.hpp"
+#include "runtime/input/keyboard_event_check.hpp"
+#include "runtime/input/line_input.hpp"
 #include "runtime/key_source.hpp"
-#include "runtime/keyboard_event_check.hpp"
-#include "runtime/line_input.hpp"
-#include "runtime/output_channel.hpp"
-#include "runtime/report_output.hpp"
 #include "runtime/runtime.hpp"
-#include "runtime/screen.hpp"
+#include "runtime/screen/output_channel.hpp"
+#include "runtime/screen/screen.hpp"
 
 namespace torvelin::runtime {
 

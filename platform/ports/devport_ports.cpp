@@ -1,0 +1,54 @@
+#include "platform/ports/devport_ports.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include "platform/ports/port_failure.hpp"
+#include "platform/setup_error.hpp"
+
+namespace torvelin::platform {
+
+DevportPorts::DevportPorts(std::string device) : device_(std::move(device)) {
+    fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) throw SetupError(device_ + ": " + std::system_category().message(errno));
+}
+
+DevportPorts::~DevportPorts() {
+    ::close(fd_);
+}
+
+void DevportPorts::fail(const char* access, std::uint16_t port, int error) const {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04X", static_cast<unsigned>(port));
+    // A short transfer has no errno of its own.
+    const std::string cause = error != 0 ? std::system_category().message(error) : "nothing moved";
+    throw PortFailure(device_ + ": " + access + " of port " + number + ": " + cause);
+}
+
+void DevportPorts::write(std::uint16_t port, std::uint8_t value) {
+    for (;;) {
+        errno = 0;
+        const ssize_t done = ::pwrite(fd_, &value, 1, port);
+        if (done == 1) return;
+        if (done < 0 && errno == EINTR) continue;
+        fail("write", port, errno);
+    }
+}
+
+std::uint8_t DevportPorts::read(std::uint16_t port) {
+    for (;;) {
+        std::uint8_t value = 0;
+        errno = 0;
+        const ssize_t done = ::pread(fd_, &value, 1, port);
+        if (done == 1) return value;
+        if (done < 0 && errno == EINTR) continue;
+        fail("read", port, errno);
+    }
+}
+
+}  // namespace torvelin::platform

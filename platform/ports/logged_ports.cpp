@@ -1,0 +1,59 @@
+#include "platform/ports/logged_ports.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "platform/ports/port_failure.hpp"
+#include "platform/setup_error.hpp"
+
+namespace torvelin::platform {
+
+LoggedPorts::LoggedPorts(std::unique_ptr<Ports> inner, std::string file)
+    : inner_(std::move(inner)), file_(std::move(file)) {
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw SetupError(file_ + ": " + std::system_category().message(errno));
+}
+
+LoggedPorts::~LoggedPorts() {
+    ::close(fd_);
+}
+
+void LoggedPorts::log(char kind, std::uint16_t port, std::uint8_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    const char line[] = {kind,
+                         ' ',
+                         digits[(port >> 12) & 0xF],
+                         digits[(port >> 8) & 0xF],
+                         digits[(port >> 4) & 0xF],
+                         digits[port & 0xF],
+                         ' ',
+                         digits[value >> 4],
+                         digits[value & 0xF],
+                         '\n'};
+    // One write per line: with O_APPEND the line lands whole even if two runs share the log.
+    for (;;) {
+        const ssize_t done = ::write(fd_, line, sizeof line);
+        if (done == static_cast<ssize_t>(sizeof line)) return;
+        if (done < 0 && errno == EINTR) continue;
+        const std::string cause =
+            done < 0 ? std::system_category().message(errno) : "line cut short";
+        throw PortFailure("port log " + file_ + ": " + cause);
+    }
+}
+
+void LoggedPorts::write(std::uint16_t port, std::uint8_t value) {
+    inner_->write(port, value);
+    log('W', port, value);
+}
+
+std::uint8_t LoggedPorts::read(std::uint16_t port) {
+    const std::uint8_t value = inner_->read(port);
+    log('R', port, value);
+    return value;
+}
+
+}  // namespace torvelin::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/ports/ports.hpp"
+
+namespace torvelin::platform {
+
+// Keeps consecutive port accesses at least `pace` apart, from the end of one to the start of the
+// next. The card link never waits, as it was made for a slow bus; a modern machine would
+// otherwise drive the reader faster than its lines settle.
+class PacedPorts : public Ports {
+public:
+    PacedPorts(std::unique_ptr<Ports> inner, std::chrono::microseconds pace)
+        : inner_(std::move(inner)), pace_(pace) {}
+
+    void write(std::uint16_t port, std::uint8_t value) override;
+    std::uint8_t read(std::uint16_t port) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void wait_for_turn() const;
+
+    std::unique_ptr<Ports> inner_;
+    std::chrono::microseconds pace_;
+    std::optional<Clock::time_point> last_access_end_;
+};
+
+}  // namespace torvelin::platform

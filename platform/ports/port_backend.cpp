@@ -1,0 +1,104 @@
+#include "platform/ports/port_backend.hpp"
+
+#include <charconv>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/ports/card_image.hpp"
+#include "platform/ports/devport_ports.hpp"
+#include "platform/ports/logged_ports.hpp"
+#include "platform/ports/paced_ports.hpp"
+#include "platform/ports/parport_auto.hpp"
+#include "platform/ports/parport_device.hpp"
+#include "platform/ports/ppdev_ports.hpp"
+#include "platform/ports/sim_connector.hpp"
+#include "platform/setup_error.hpp"
+
+namespace torvelin::platform {
+
+namespace {
+
+constexpr auto hardware_pace = std::chrono::microseconds(20);
+constexpr long longest_pace_us = 1'000'000;
+
+// An empty value counts as unset, as a shell line "TORVELIN_PORT= ..." means.
+std::string_view lookup(const EnvironmentLookup& environment, const char* name) {
+    const char* value = environment(name);
+    return value ? std::string_view(value) : std::string_view();
+}
+
+template <typename Build>
+auto under(const char* variable, Build build) {
+    try {
+        return build();
+    } catch (const SetupError& error) {
+        throw SetupError(std::string(variable) + ": " + error.what());
+    }
+}
+
+struct Backend {
+    std::unique_ptr<Ports> ports;
+    bool hardware;
+};
+
+Backend make_backend(std::string_view choice) {
+    constexpr std::string_view ppdev = "ppdev:";
+    constexpr std::string_view sim = "sim:";
+    if (choice.empty() || choice == "auto") return {find_parallel_ports(), true};
+    if (choice == "devport") return {std::make_unique<DevportPorts>(), true};
+    if (choice.starts_with(ppdev)) {
+        const std::string device(choice.substr(ppdev.size()));
+        if (device.empty()) throw SetupError("\"ppdev:\" names no device (ppdev:/dev/parport0)");
+        return {std::make_unique<PpdevPorts>(std::make_unique<ParportDevice>(device)), true};
+    }
+    if (choice == sim) return {std::make_unique<SimConnector>(std::nullopt), false};
+    if (choice.starts_with(sim)) {
+        const CardBits card = read_card_image(std::string(choice.substr(sim.size())));
+        return {std::make_unique<SimConnector>(card), false};
+    }
+    throw SetupError("unknown value \"" + std::string(choice) +
+                     "\" (auto, ppdev:DEVICE, devport, sim:FILE or sim:)");
+}
+
+std::chrono::microseconds parse_pace(std::string_view text) {
+    long value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
+        value > longest_pace_us) {
+        throw SetupError("\"" + std::string(text) +
+                         "\" is no whole number of microseconds from 0 to " +
+                         std::to_string(longest_pace_us));
+    }
+    return std::chrono::microseconds(value);
+}
+
+}  // namespace
+
+std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment) {
+    const std::string_view pace_text = lookup(environment, "TORVELIN_PORT_PACE");
+    const auto chosen_pace = under("TORVELIN_PORT_PACE", [&] {
+        return pace_text.empty() ? std::optional<std::chrono::microseconds>()
+                                 : std::optional(parse_pace(pace_text));
+    });
+    const std::string_view choice = lookup(environment, "TORVELIN_PORT");
+    // A user who never set the variable learns which one to set.
+    const char* const port_variable =
+        choice.empty() ? "TORVELIN_PORT (unset, so auto)" : "TORVELIN_PORT";
+    Backend backend = under(port_variable, [&] { return make_backend(choice); });
+
+    std::unique_ptr<Ports> ports = std::move(backend.ports);
+    const auto pace =
+        chosen_pace.value_or(backend.hardware ? hardware_pace : std::chrono::microseconds(0));
+    if (pace.count() > 0) ports = std::make_unique<PacedPorts>(std::move(ports), pace);
+
+    const std::string_view log = lookup(environment, "TORVELIN_PORT_LOG");
+    if (!log.empty()) {
+        ports = under("TORVELIN_PORT_LOG", [&] {
+            return std::make_unique<LoggedPorts>(std::move(ports), std::string(log));
+        });
+    }
+    return ports;
+}
+
+}  // namespace torvelin::platform

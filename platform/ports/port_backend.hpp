@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/host/environment.hpp"
+#include "platform/ports/ports.hpp"
+
+namespace torvelin::platform {
+
+// The ports the program drives, as the environment chooses them:
+//   TORVELIN_PORT       unset, empty or "auto": the machine's parallel ports at their base
+//                       addresses; "ppdev:DEVICE": that parallel port at any base address;
+//                       "devport": every I/O port through /dev/port; "sim:FILE": a simulated
+//                       connector holding the card imaged in FILE; "sim:": one with no card.
+//   TORVELIN_PORT_PACE  microseconds between consecutive accesses (default 20 on hardware, no
+//                       pacing on the simulator; 0 turns it off).
+//   TORVELIN_PORT_LOG   a file to which every access is appended as a line.
+// Throws SetupError "VARIABLE: FILE: CAUSE" (or "VARIABLE: CAUSE") for a configuration that
+// cannot be used; nothing has been shown by then.
+std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment);
+
+}  // namespace torvelin::platform

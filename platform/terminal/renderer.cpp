@@ -1,0 +1,292 @@
+#include "platform/terminal/renderer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "platform/terminal/cp437.hpp"
+
+namespace torvelin::platform {
+
+int terminal_colour(int pc_colour) {
+    return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2) | (pc_colour & 8);
+}
+
+namespace {
+
+constexpr std::uint8_t blink_bit = 0x80;
+
+// The pen that every update leaves the terminal in, so that the next one knows it: the attribute
+// that most of the screen's text has.
+constexpr std::uint8_t resting_pen = 0x07;
+
+// The PC cursor blinks; overwrite shows it as an underline, insert as a block (DECSCUSR 3, 1).
+constexpr int blinking_underline = 3;
+constexpr int blinking_block = 1;
+
+// 00h and 20h both show as an empty cell.
+bool is_blank(std::uint8_t character) {
+    return cp437_to_unicode(character) == U' ';
+}
+
+bool looks_the_same(const Cell& a, const Cell& b) {
+    return a.attribute == b.attribute &&
+           cp437_to_unicode(a.character) == cp437_to_unicode(b.character);
+}
+
+std::size_t utf8_length(char32_t code_point) {
+    return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
+}
+
+int visible_rows(TerminalSize size) {
+    return std::clamp(size.rows, 0, Frame::height);
+}
+int visible_columns(TerminalSize size) {
+    return std::clamp(size.columns, 0, Frame::width);
+}
+
+bool shows_cursor(const Frame& frame, TerminalSize size) {
+    return frame.cursor_visible && frame.cursor_row >= 0 && frame.cursor_column >= 0 &&
+           frame.cursor_row < visible_rows(size) && frame.cursor_column < visible_columns(size);
+}
+
+// The attribute that most blank cells in sight carry: a full redraw clears the terminal in it,
+// so that those cells need no byte of their own. Blinking blanks are drawn one by one instead,
+// because erasing does not carry the blink.
+std::uint8_t commonest_blank_attribute(const Frame& frame, TerminalSize size) {
+    std::array<int, 256> count{};
+    for (int row = 0; row < visible_rows(size); ++row) {
+        for (int column = 0; column < visible_columns(size); ++column) {
+            const Cell& cell = frame.at(row, column);
+            if (is_blank(cell.character) && (cell.attribute & blink_bit) == 0)
+                ++count[cell.attribute];
+        }
+    }
+    const auto commonest = std::max_element(count.begin(), count.end());
+    return *commonest == 0 ? std::uint8_t{0x07}
+                           : static_cast<std::uint8_t>(commonest - count.begin());
+}
+
+// One update in the making: the bytes so far and what they leave the terminal in.
+class Drawing {
+public:
+    Drawing(const TerminalSequences& sequences, TerminalSize size)
+        : s_(sequences), size_(size), columns_(visible_columns(size)) {}
+
+    std::string out;
+    std::optional<std::uint8_t> pen;  // empty when not known
+    int row = -1;                     // cursor position; -1 when not known
+    int column = -1;
+
+    // The cells of one row that `baseline` (nullptr: nothing known) does not show as `next` does.
+    void draw_row(int r, const Frame* baseline, const Frame& next) {
+        auto changed = [&](int c) {
+            return baseline == nullptr || !looks_the_same(baseline->at(r, c), next.at(r, c));
+        };
+        for (int c = 0; c < columns_;) {
+            if (!changed(c)) {
+                ++c;
+                continue;
+            }
+            reach(r, c, next);
+            const int end = erasable_run_end(r, c, next, changed);
+            if (end > c) {
+                set_pen(next.at(r, c).attribute);
+                out += s_.erase_run[static_cast<std::size_t>(end - c)];
+                c = end;
+            } else {
+                write(next.at(r, c), r, c);
+                ++c;
+            }
+        }
+    }
+
+    void set_pen(std::uint8_t attribute) {
+        if (pen == attribute) return;
+        const int foreground = terminal_colour(attribute & 0x0F);
+        const int background = terminal_colour((attribute >> 4) & 0x07);
+        const bool blinks = (attribute & blink_bit) != 0;
+        // Blink is only switched off with everything else.
+        if (!pen || ((*pen & blink_bit) != 0 && !blinks)) {
+            out += s_.attributes_off;
+            out += s_.foreground[foreground];
+            out += s_.background[background];
+            if (blinks) out += s_.blink_on;
+        } else {
+            if ((*pen & 0x0F) != (attribute & 0x0F)) out += s_.foreground[foreground];
+            if ((*pen & 0x70) != (attribute & 0x70)) out += s_.background[background];
+            if (blinks && (*pen & blink_bit) == 0) out += s_.blink_on;
+        }
+        pen = attribute;
+    }
+
+private:
+    // The shortest way from the cursor to (r, c): an address always works; from a known place a
+    // step right, a carriage return or a few line feeds are often shorter.
+    std::string best_move(int r, int c) const {
+        if (r == row && c == column) return {};
+        std::string best = s_.move_to(r, c);
+        if (row < 0) return best;
+        auto consider = [&](std::string candidate) {
+            if (candidate.size() < best.size()) best = std::move(candidate);
+        };
+        const auto forward = [&](int n) { return s_.forward[static_cast<std::size_t>(n)]; };
+        if (r == row) {
+            if (c > column) consider(forward(c - column));
+            if (c < column) consider(c == 0 ? std::string("\r") : "\r" + forward(c));
+        } else if (r > row && r - row <= 3) {
+            std::string down = "\r" + std::string(static_cast<std::size_t>(r - row), '\n');
+            if (c > 0) down += forward(c);
+            consider(std::move(down));
+        }
+        return best;
+    }
+
+public:
+    // Brings the cursor to (r, c). Over a short gap of cells that already show what they should,
+    // writing them again in the current pen is cheaper than a cursor move.
+    void reach(int r, int c, const Frame& next) {
+        const std::string move = best_move(r, c);
+        if (r == row && column >= 0 && column < c && pen) {
+            std::size_t rewrite = 0;
+            for (int k = column; k < c && rewrite <= move.size(); ++k) {
+                const Cell& cell = next.at(r, k);
+                if (cell.attribute != *pen)
+                    rewrite = move.size() + 1;
+                else
+                    rewrite += utf8_length(cp437_to_unicode(cell.character));
+            }
+            if (rewrite <= move.size()) {
+                for (int k = column; k < c; ++k) write(next.at(r, k), r, k);
+                return;
+            }
+        }
+        out += move;
+        row = r;
+        column = c;
+    }
+
+private:
+    // Where a run of blanks in one attribute that starts at the changed cell c ends, when erasing
+    // it in the background colour is shorter than writing blanks; c itself when it is not.
+    template <typename Changed>
+    int erasable_run_end(int r, int c, const Frame& next, const Changed& changed) const {
+        const Cell& first = next.at(r, c);
+        if (!s_.erases_in_background || s_.erase_run[1].empty()) return c;
+        if (!is_blank(first.character) || (first.attribute & blink_bit) != 0) return c;
+        int end = c;
+        while (end < columns_ && is_blank(next.at(r, end).character) &&
+               next.at(r, end).attribute == first.attribute) {
+            ++end;
+        }
+        while (end > c && !changed(end - 1)) --end;
+        const auto length = static_cast<std::size_t>(end - c);
+        const std::size_t erase_cost =
+            s_.erase_run[length].size() + (end < columns_ ? s_.forward[length].size() : 0);
+        return erase_cost < length ? end : c;
+    }
+
+    // Writes the cell with the cursor at (r, c).
+    void write(const Cell& cell, int r, int c) {
+        const bool last_column = c == size_.columns - 1;
+        const bool scrolls = last_column && r == size_.rows - 1 && s_.last_column_wraps_at_once;
+        if (scrolls && s_.wrap_off.empty()) return;  // the one cell this terminal cannot show
+        set_pen(cell.attribute);
+        if (scrolls) out += s_.wrap_off;
+        append_utf8(out, cp437_to_unicode(cell.character));
+        if (scrolls) out += s_.wrap_on;
+        // After the last column terminals differ: the cursor waits there, or is on the next row.
+        if (last_column) {
+            row = -1;
+            column = -1;
+        } else {
+            row = r;
+            column = c + 1;
+        }
+    }
+
+    const TerminalSequences& s_;
+    TerminalSize size_;
+    int columns_;
+};
+
+}  // namespace
+
+std::string Renderer::update(const Frame* shown, const Frame& next, TerminalSize size) const {
+    Drawing drawing(sequences_, size);
+    Frame cleared;
+    const Frame* baseline = shown;
+    bool cursor_was_shown = false;
+    if (shown == nullptr) {
+        drawing.out += sequences_.hide_cursor;
+        // Clearing in a PC colour would also paint the cells beyond the frame on a larger
+        // terminal, which are not the program's.
+        if (sequences_.erases_in_background && size.rows <= Frame::height &&
+            size.columns <= Frame::width) {
+            const std::uint8_t attribute = commonest_blank_attribute(next, size);
+            drawing.set_pen(attribute);
+            cleared.cells.fill(Cell{0x20, attribute});
+            baseline = &cleared;
+        } else {
+            drawing.out += sequences_.attributes_off;
+            baseline = nullptr;
+        }
+        drawing.out += sequences_.clear_and_home;
+        drawing.row = 0;
+        drawing.column = 0;
+    } else {
+        drawing.pen = resting_pen;
+    }
+    if (shown != nullptr && shows_cursor(*shown, size)) {
+        cursor_was_shown = true;
+        drawing.row = shown->cursor_row;
+        drawing.column = shown->cursor_column;
+    }
+
+    for (int row = 0; row < visible_rows(size); ++row) drawing.draw_row(row, baseline, next);
+    drawing.set_pen(resting_pen);
+
+    const auto style = [&](CursorShape shape) -> const std::string& {
+        return sequences_
+            .cursor_style[shape == CursorShape::underline ? blinking_underline : blinking_block];
+    };
+    if (shows_cursor(next, size)) {
+        drawing.reach(next.cursor_row, next.cursor_column, next);
+        // Showing the cursor may also set its blinking, so the shape comes after it.
+        if (!cursor_was_shown) {
+            drawing.out += sequences_.show_cursor;
+            drawing.out += style(next.cursor_shape);
+        } else if (shown->cursor_shape != next.cursor_shape) {
+            drawing.out += style(next.cursor_shape);
+        }
+    } else if (cursor_was_shown) {
+        drawing.out += sequences_.hide_cursor;
+    }
+    return std::move(drawing.out);
+}
+
+std::string Renderer::leave(const Frame& shown, TerminalSize size) const {
+    std::string out = sequences_.attributes_off;
+    out += sequences_.cursor_style_default;
+    out += sequences_.show_cursor;
+    if (size.rows <= 0) return out;
+    const int rows = visible_rows(size);
+    int below = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < visible_columns(size); ++column) {
+            const Cell& cell = shown.at(row, column);
+            if (!is_blank(cell.character) || (cell.attribute & 0x70) != 0) below = row + 1;
+        }
+    }
+    if (shown.cursor_row < rows) below = std::max(below, shown.cursor_row);
+    if (below < size.rows) {
+        out += sequences_.move_to(below, 0);
+    } else {
+        // Below the last row: a line feed there scrolls one line up, in the plain attributes.
+        out += sequences_.move_to(size.rows - 1, 0);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace torvelin::platform

@@ -1,0 +1,78 @@
+#include "platform/terminal/terminal_display.hpp"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace torvelin::platform {
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::open_controlling_terminal(SignalFlags& signals) {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_unique<TerminalDisplay>(fd, Renderer(TerminalSequences::for_terminal(nullptr)),
+                                             signals);
+}
+
+TerminalDisplay::TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals)
+    : fd_(fd), renderer_(std::move(renderer)), signals_(signals), size_(query_size()) {}
+
+TerminalDisplay::~TerminalDisplay() {
+    try {
+        finish();
+    } catch (...) {
+        // Out of memory while leaving: the terminal keeps what it shows.
+    }
+    ::close(fd_);
+}
+
+TerminalSize TerminalDisplay::query_size() const {
+    winsize size{};
+    // A terminal that does not know its size is taken for the screen's.
+    if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {};
+    return {size.ws_row, size.ws_col};
+}
+
+void TerminalDisplay::present() {
+    if (signals_.resize_pending != 0) {
+        // Cleared before the size is read, so that a resize during the redraw comes again.
+        signals_.resize_pending = 0;
+        size_ = query_size();
+        shown_.reset();
+    }
+    presented_ = true;
+    const std::string bytes = renderer_.update(shown_ ? &*shown_ : nullptr, frame_, size_);
+    write_all(bytes);
+    shown_ = frame_;
+}
+
+void TerminalDisplay::bell() {
+    write_all(renderer_.bell());
+}
+
+void TerminalDisplay::finish() {
+    if (finished_) return;
+    finished_ = true;
+    // A program that never showed anything leaves the terminal as it found it.
+    if (!presented_) return;
+    present();
+    write_all(renderer_.leave(*shown_, size_));
+}
+
+void TerminalDisplay::write_all(const std::string& bytes) {
+    std::size_t done = 0;
+    while (!broken_ && done < bytes.size()) {
+        const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        ++write_calls_;
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            broken_ = true;
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+        bytes_written_ += static_cast<std::size_t>(wrote);
+    }
+}
+
+}  // namespace torvelin::platform

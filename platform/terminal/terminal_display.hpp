@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "platform/host/signals.hpp"
+#include "platform/terminal/display.hpp"
+#include "platform/terminal/renderer.hpp"
+
+namespace torvelin::platform {
+
+// The display on a terminal: the frame the run time writes into, and at every present() the
+// bytes that bring the terminal up to date, in one write. It never switches to the alternate
+// screen, so the last screen stays when the program has gone.
+class TerminalDisplay : public Display {
+public:
+    // The controlling terminal (/dev/tty), described by $TERM; nullptr when there is none.
+    static std::unique_ptr<TerminalDisplay> open_controlling_terminal(SignalFlags& signals);
+
+    // A display on the terminal open as `fd`, which it takes over and closes. A resize flag
+    // raised in `signals` makes the next present() redraw everything at the terminal's new size.
+    TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals);
+    ~TerminalDisplay() override;
+    TerminalDisplay(const TerminalDisplay&) = delete;
+    TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+    Frame& frame() override { return frame_; }
+    void present() override;
+    void bell() override;
+
+    // Shows the last frame and gives the terminal back to the shell: plain attributes, the cursor
+    // visible, below the last row shown. Called by the program's termination; the destructor
+    // calls it too, and only the first call acts.
+    void finish();
+
+    TerminalSize size() const { return size_; }
+    std::size_t bytes_written() const { return bytes_written_; }
+    std::size_t write_calls() const { return write_calls_; }
+
+private:
+    void write_all(const std::string& bytes);
+    TerminalSize query_size() const;
+
+    int fd_;
+    Renderer renderer_;
+    SignalFlags& signals_;
+    Frame frame_;
+    std::optional<Frame> shown_;  // what the terminal shows; empty when not known
+    TerminalSize size_;
+    bool presented_ = false;
+    bool finished_ = false;
+    bool broken_ = false;  // the terminal refused a write: it has gone, nothing more is sent
+    std::size_t bytes_written_ = 0;
+    std::size_t write_calls_ = 0;
+};
+
+}  // namespace torvelin::platform

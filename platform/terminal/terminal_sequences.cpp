@@ -1,0 +1,154 @@
+#include "platform/terminal/terminal_sequences.hpp"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace torvelin::platform {
+namespace {
+
+std::string formatted(const char* format, int value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string ansi_cursor_address(int row, int column) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", row + 1, column + 1);
+    return buffer;
+}
+
+std::string ansi_foreground(int colour) {
+    return colour < 8 ? formatted("\x1b[%dm", 30 + colour) : formatted("\x1b[%dm", 90 + colour - 8);
+}
+
+// Padding ("$<5>") is a delay for the terminal library to make; the bytes go out unpadded.
+std::string without_padding(const char* sequence) {
+    std::string out;
+    for (const char* p = sequence; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = p + 2;
+            while (*end != '\0' && *end != '>') ++end;
+            if (*end == '>') {
+                p = end;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+// A string capability of the loaded description, or nullptr when it has none.
+const char* capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+    return value;
+}
+
+std::string plain(const char* name, const std::string& fallback) {
+    const char* value = capability(name);
+    return value != nullptr ? without_padding(value) : fallback;
+}
+
+std::string with_parameter(const char* value, int parameter) {
+    return without_padding(tiparm(value, parameter));
+}
+
+}  // namespace
+
+TerminalSequences TerminalSequences::ansi() {
+    TerminalSequences s;
+    s.addresses.reserve(addressed_rows * addressed_columns);
+    for (int row = 0; row < addressed_rows; ++row) {
+        for (int column = 0; column < addressed_columns; ++column) {
+            s.addresses.push_back(ansi_cursor_address(row, column));
+        }
+    }
+    for (int n = 1; n <= 80; ++n) s.forward[n] = formatted("\x1b[%dC", n);
+    s.forward[1] = "\x1b[C";
+    s.addresses[0] = "\x1b[H";
+    for (int colour = 0; colour < 16; ++colour) s.foreground[colour] = ansi_foreground(colour);
+    for (int colour = 0; colour < 8; ++colour)
+        s.background[colour] = formatted("\x1b[%dm", 40 + colour);
+    for (int n = 0; n < 7; ++n) s.cursor_style[n] = formatted("\x1b[%d q", n);
+    s.blink_on = "\x1b[5m";
+    s.attributes_off = "\x1b[m";
+    s.clear_and_home = "\x1b[H\x1b[2J";
+    s.hide_cursor = "\x1b[?25l";
+    s.show_cursor = "\x1b[?25h";
+    s.cursor_style_default = "\x1b[0 q";
+    s.wrap_off = "\x1b[?7l";
+    s.wrap_on = "\x1b[?7h";
+    s.beep = "\a";
+    s.erases_in_background = false;
+    s.last_column_wraps_at_once = true;
+    return s;
+}
+
+TerminalSequences TerminalSequences::for_terminal(const char* terminal_name) {
+    int status = 0;
+    if (setupterm(terminal_name, STDOUT_FILENO, &status) != OK) return ansi();
+    TerminalSequences s = ansi();
+
+    if (const char* cup = capability("cup")) {
+        for (int row = 0; row < addressed_rows; ++row) {
+            for (int column = 0; column < addressed_columns; ++column) {
+                s.addresses[static_cast<std::size_t>(row * addressed_columns + column)] =
+                    without_padding(tiparm(cup, row, column));
+            }
+        }
+    }
+    if (const char* cuf = capability("cuf")) {
+        for (int n = 1; n <= 80; ++n) s.forward[n] = with_parameter(cuf, n);
+    }
+    // The short forms, where the description has them.
+    if (const char* cuf1 = capability("cuf1"); cuf1 && std::strlen(cuf1) < s.forward[1].size()) {
+        s.forward[1] = without_padding(cuf1);
+    }
+    if (const char* home = capability("home"); home && std::strlen(home) < s.addresses[0].size()) {
+        s.addresses[0] = without_padding(home);
+    }
+    const char* ech = capability("ech");
+    for (int n = 1; n <= 80; ++n) s.erase_run[n] = ech ? with_parameter(ech, n) : "";
+
+    // Eight-colour descriptions leave the bright foregrounds out; the ANSI ones (90-97) stand in,
+    // never bold, which some terminals show as a heavier face rather than a brighter colour.
+    const int colours = tigetnum("colors");
+    if (const char* setaf = capability("setaf")) {
+        for (int colour = 0; colour < (colours >= 16 ? 16 : 8); ++colour) {
+            s.foreground[colour] = with_parameter(setaf, colour);
+        }
+    }
+    if (const char* setab = capability("setab")) {
+        for (int colour = 0; colour < 8; ++colour)
+            s.background[colour] = with_parameter(setab, colour);
+    }
+    if (const char* ss = capability("Ss")) {
+        for (int n = 0; n < 7; ++n) s.cursor_style[n] = with_parameter(ss, n);
+    }
+    s.blink_on = plain("blink", s.blink_on);
+    s.attributes_off = plain("sgr0", s.attributes_off);
+    s.clear_and_home = plain("clear", s.clear_and_home);
+    s.hide_cursor = plain("civis", s.hide_cursor);
+    s.show_cursor = plain("cnorm", s.show_cursor);
+    s.cursor_style_default = plain("Se", s.cursor_style_default);
+    s.wrap_off = plain("rmam", "");
+    s.wrap_on = plain("smam", "");
+    s.beep = plain("bel", s.beep);
+    s.erases_in_background = tigetflag("bce") > 0;
+    s.last_column_wraps_at_once = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    if (s.wrap_off.empty() || s.wrap_on.empty()) {
+        s.wrap_off.clear();
+        s.wrap_on.clear();
+    }
+
+    del_curterm(cur_term);
+    return s;
+}
+
+}  // namespace torvelin::platform

@@ -1,0 +1,137 @@
+#include "runtime/files/file_service.hpp"
+
+#include <new>
+#include <string_view>
+
+#include "runtime/files/device_records.hpp"
+#include "runtime/files/device_words.hpp"
+#include "runtime/files/file_failures.hpp"
+#include "runtime/files/file_names.hpp"
+#include "runtime/files/system_file.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace torvelin::runtime {
+
+using platform::FileFailure;
+
+FileService::FileService(platform::FileSystem& files, Screen& screen, ByteSink& console)
+    : files_(files), screen_(screen), console_(console) {}
+
+FileService::~FileService() {
+    while (!table_.empty()) {
+        try {
+            close_all();
+        } catch (...) {
+        }
+    }
+}
+
+// The checks run in a fixed order, and every one that can refuse the name does so before
+// anything is opened or created.
+void FileService::open_file(const Text& name, std::int16_t file_number,
+                            std::int16_t record_length) {
+    if (name.empty()) raise_error(52);
+    const ClassifiedName classified = classify_name(name, files_);
+    if (file_number < 1 || file_number > 255) raise_error(52);
+    forget_released();
+    if (table_.contains(file_number)) raise_error(55);
+    if (record_length == 0 || record_length < -1) raise_error(5);
+
+    std::unique_ptr<OpenFile> record;
+    if (classified.device) {
+        record = open_device(*classified.device, classified.name);
+    } else {
+        const std::size_t capacity =
+            record_length == -1 ? 512 : static_cast<std::size_t>(record_length);
+        record = open_file_system_name(classified.name, capacity);
+    }
+    try {
+        table_.emplace(file_number, std::move(record));
+    } catch (const std::bad_alloc&) {
+        raise_error(7);
+    }
+}
+
+std::unique_ptr<OpenFile> FileService::open_device(DeviceWord word, const Text& device_name) {
+    check_device_open(word, std::string_view(device_name).substr(5));
+    switch (word) {
+        case DeviceWord::scrn:
+            return std::make_unique<ScreenDevice>(screen_);
+        case DeviceWord::cons:
+            return std::make_unique<ConsoleDevice>(console_);
+        default:
+            break;
+    }
+    // Only the printers are left: check_device_open refuses the other words.
+    const platform::OpenResult opened = files_.open_printer(printer_number(word));
+    if (opened.failure) raise_error(68);
+    return std::make_unique<SystemFile>(files_, opened.handle, Text(), 1, true);
+}
+
+std::unique_ptr<OpenFile> FileService::open_file_system_name(const Text& normalised_name,
+                                                             std::size_t capacity) {
+    for (const auto& [number, record] : table_)
+        if (record->file_system_name() == normalised_name) raise_error(55);
+
+    // The existing file is opened without cutting it; a missing one is created empty and then
+    // opened the same way, so a created file stays on disk even if that second open fails.
+    platform::OpenResult opened = files_.open_for_writing(normalised_name);
+    if (opened.failure) {
+        if (*opened.failure != FileFailure::file_not_found)
+            raise_error(open_failure_error(*opened.failure));
+        const platform::OpenResult created = files_.create(normalised_name);
+        if (created.failure) raise_error(create_failure_error(*created.failure));
+        files_.close(created.handle);
+        opened = files_.open_for_writing(normalised_name);
+        if (opened.failure) raise_error(reopen_failure_error(*opened.failure));
+    }
+
+    // A character device takes its bytes one at a time; this host's devices pass them on
+    // unchanged already, so there is no raw mode to switch on.
+    const bool character_device = files_.is_character_device(opened.handle);
+    try {
+        return std::make_unique<SystemFile>(files_, opened.handle, normalised_name,
+                                            character_device ? 1 : capacity, character_device);
+    } catch (const std::bad_alloc&) {
+        files_.close(opened.handle);
+        raise_error(7);
+    }
+}
+
+// Runs at every print to a file, so it looks only at the record named: any other released
+// record leaves the table at the next open or close, which go through all of it first.
+ChannelTarget& FileService::lookup_for_print(std::int16_t file_number) {
+    const auto found = table_.find(file_number);
+    if (found == table_.end()) raise_error(52);
+    if (found->second->released()) {
+        table_.erase(found);
+        raise_error(52);
+    }
+    return *found->second;
+}
+
+void FileService::close_files(std::span<const std::int16_t> file_numbers) {
+    if (file_numbers.empty()) {
+        close_all();
+        return;
+    }
+    forget_released();
+    for (const std::int16_t number : file_numbers) {
+        auto node = table_.extract(number);
+        if (!node.empty()) node.mapped()->close();
+    }
+}
+
+void FileService::close_all() {
+    forget_released();
+    while (!table_.empty()) {
+        auto node = table_.extract(table_.begin());
+        node.mapped()->close();
+    }
+}
+
+void FileService::forget_released() {
+    std::erase_if(table_, [](const auto& entry) { return entry.second->released(); });
+}
+
+}  // namespace torvelin::runtime

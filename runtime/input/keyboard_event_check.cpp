@@ -1,0 +1,54 @@
+#include "runtime/input/keyboard_event_check.hpp"
+
+#include <utility>
+
+#include "runtime/run_time_error.hpp"
+
+namespace torvelin::runtime {
+
+HookKeyboardEventCheck::HookKeyboardEventCheck(KeyboardHook& hook, platform::Display& display,
+                                               platform::SignalFlags& signals,
+                                               std::function<void()> toggle_printer_echo)
+    : hook_(hook),
+      display_(display),
+      signals_(signals),
+      toggle_printer_echo_(std::move(toggle_printer_echo)) {}
+
+void HookKeyboardEventCheck::take_events() {
+    bool break_noted = false;
+    bool shown = false;
+    for (;;) {
+        take_signals();
+        if (hook_.take_event(KeyboardHook::printer_echo_toggle)) {
+            toggle_printer_echo_();
+        } else if (hook_.take_event(KeyboardHook::pause)) {
+            hook_.toggle_paused();
+        } else if (hook_.take_event(KeyboardHook::break_key)) {
+            break_noted = true;
+            hook_.end_pause();
+        } else if (hook_.paused()) {
+            // The operator must see the screen the program stopped on, also after a resize.
+            if (!shown || signals_.resize_pending != 0) display_.present();
+            shown = true;
+            hook_.wait_while_paused(KeyboardHook::signal_poll_interval);
+        } else {
+            break;
+        }
+    }
+    if (break_noted) throw BreakStop{};
+}
+
+void HookKeyboardEventCheck::take_signals() {
+    if (signals_.termination_requested != 0 ||
+        (hook_.pending_events() & KeyboardHook::terminal_lost) != 0) {
+        throw HostTermination{};
+    }
+    if (signals_.break_requested != 0) {
+        signals_.break_requested = 0;
+        // SIGINT is a press of the break key: it ends a pause, or raises the break.
+        const platform::KeyEvent break_key{platform::Key::break_key, 0, false, true, false};
+        hook_.keys_pressed({&break_key, 1});
+    }
+}
+
+}  // namespace torvelin::runtime

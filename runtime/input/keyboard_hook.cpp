@@ -1,0 +1,96 @@
+#include "runtime/input/keyboard_hook.hpp"
+
+namespace torvelin::runtime {
+
+using platform::Key;
+using platform::KeyEvent;
+
+void KeyboardHook::keys_pressed(std::span<const KeyEvent> keys) {
+    {
+        std::lock_guard lock(mutex_);
+        for (const KeyEvent& key : keys) key_pressed(key);
+    }
+    changed_.notify_all();
+}
+
+void KeyboardHook::input_ended() {
+    {
+        std::lock_guard lock(mutex_);
+        raise(terminal_lost);
+    }
+    changed_.notify_all();
+}
+
+void KeyboardHook::key_pressed(const KeyEvent& key) {
+    const bool is_break = key.key == Key::break_key;
+    const bool is_pause = key.key == Key::pause;
+    const bool is_printer_echo = key.key == Key::print_screen && key.ctrl;
+    if (!paused_) {
+        if (is_break && !key.alt) return raise(break_key);
+        if (is_pause && !key.alt) return raise(pause);
+        if (is_printer_echo) raise(printer_echo_toggle);
+        // The printer-echo key goes on too: the editor ignores it.
+        if (type_ahead_.size() < type_ahead_limit) type_ahead_.push_back(key);
+        return;
+    }
+    // Paused: every key is consumed. Pause and Ins leave the pause on (Ins stands beside the
+    // lock keys of the PC, which a terminal never sends alone); any other key ends it.
+    if (is_pause || key.key == Key::insert) return;
+    if (is_printer_echo) raise(printer_echo_toggle);
+    paused_ = false;
+}
+
+void KeyboardHook::raise(Event event) {
+    events_.fetch_or(event, std::memory_order_release);
+}
+
+bool KeyboardHook::take_event(Event event) {
+    return (events_.fetch_and(~static_cast<unsigned>(event), std::memory_order_acq_rel) & event) !=
+           0;
+}
+
+bool KeyboardHook::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
+void KeyboardHook::toggle_paused() {
+    std::lock_guard lock(mutex_);
+    paused_ = !paused_;
+}
+
+void KeyboardHook::end_pause() {
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+}
+
+void KeyboardHook::wait_while_paused(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [this] { return !paused_ || pending_events() != 0; });
+}
+
+bool KeyboardHook::key_waiting() const {
+    std::lock_guard lock(mutex_);
+    return !type_ahead_.empty();
+}
+
+std::optional<KeyEvent> KeyboardHook::take_key() {
+    std::lock_guard lock(mutex_);
+    if (type_ahead_.empty()) return std::nullopt;
+    KeyEvent key = type_ahead_.front();
+    type_ahead_.pop_front();
+    return key;
+}
+
+void KeyboardHook::empty_type_ahead() {
+    std::lock_guard lock(mutex_);
+    type_ahead_.clear();
+}
+
+void KeyboardHook::wait_for_key_or_event(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout,
+                      [this] { return !type_ahead_.empty() || pending_events() != 0; });
+}
+
+}  // namespace torvelin::runtime

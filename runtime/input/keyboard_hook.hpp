@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <span>
+
+#include "platform/terminal/key_event.hpp"
+
+namespace torvelin::runtime {
+
+// The keyboard hook: it sees every key the terminal sends before the type-ahead does, at any
+// time, on the input thread. It only raises the keyboard events and ends a pause, and queues the
+// keys that go on to the program; the keyboard-event check, on the dialogue's thread, acts on
+// the events. Every member may be called from either thread.
+class KeyboardHook {
+public:
+    // The keyboard events, one bit each. A bit is a flag, not a count: several presses of one
+    // kind before the next check count once.
+    enum Event : unsigned {
+        printer_echo_toggle = 1u << 0,
+        pause = 1u << 1,
+        break_key = 1u << 2,
+        terminal_lost = 1u << 3,  // the terminal gives no more keys: nobody can answer
+    };
+
+    // A signal cannot wake a waiter, so every wait looks at the signal flags this often.
+    static constexpr std::chrono::milliseconds signal_poll_interval{50};
+
+    // Keys typed ahead beyond this are dropped, as a full keyboard buffer drops them.
+    static constexpr std::size_t type_ahead_limit = 4096;
+
+    // The hook's table, run for each key in order under one lock, so that the keys of one read
+    // (a paste) reach the type-ahead together.
+    void keys_pressed(std::span<const platform::KeyEvent> keys);
+    void input_ended();
+
+    // The pending events, in one atomic load: what the check looks at when nothing happens.
+    unsigned pending_events() const { return events_.load(std::memory_order_acquire); }
+    // Clears the event if it was pending and tells whether it was.
+    bool take_event(Event event);
+
+    bool paused() const;
+    void toggle_paused();
+    void end_pause();
+    // Blocks while paused, until an event is raised or the time runs out.
+    void wait_while_paused(std::chrono::milliseconds timeout);
+
+    bool key_waiting() const;
+    std::optional<platform::KeyEvent> take_key();
+    void empty_type_ahead();
+    // Blocks until a key is waiting, an event is pending or the time runs out.
+    void wait_for_key_or_event(std::chrono::milliseconds timeout);
+
+private:
+    void key_pressed(const platform::KeyEvent& key);  // with mutex_ held
+    void raise(Event event);                          // with mutex_ held
+
+    std::atomic<unsigned> events_{0};
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool paused_ = false;
+    std::deque<platform::KeyEvent> type_ahead_;
+};
+
+}  // namespace torvelin::runtime

@@ -1,0 +1,46 @@
+#include "runtime/input/redirected_key_source.hpp"
+
+#include "runtime/run_time_error.hpp"
+
+namespace torvelin::runtime {
+namespace {
+
+constexpr int error_input_past_end = 62;
+
+}  // namespace
+
+RedirectedKeySource::RedirectedKeySource(platform::StandardHandles& handles,
+                                         platform::Display& display, platform::SignalFlags& signals)
+    : handles_(handles), display_(display), signals_(signals) {}
+
+KeyCode RedirectedKeySource::read_key() {
+    auto byte = handles_.read_input_byte();
+    if (byte == 0x0A && after_carriage_return_) byte = handles_.read_input_byte();
+    if (!byte) {
+        // A wait for input that a signal cut short ends the program as the signal asks.
+        if (signals_.termination_requested != 0) throw HostTermination{};
+        if (signals_.break_requested != 0) {
+            signals_.break_requested = 0;
+            throw BreakStop{};
+        }
+        raise_error(error_input_past_end);
+    }
+    after_carriage_return_ = *byte == 0x0D;
+    switch (*byte) {
+        case 0x00:
+            return {KeyCode::Kind::beep, 0};  // the byte of Ctrl+2
+        case 0x0A:
+            return {KeyCode::Kind::byte, 0x0D};
+        case 0x1B:
+            return {KeyCode::Kind::byte, 0x15};  // the byte of Esc
+        default:
+            return {KeyCode::Kind::byte, *byte};
+    }
+}
+
+// Every byte is waiting already; only the screen is brought up to date.
+void RedirectedKeySource::wait() {
+    display_.present();
+}
+
+}  // namespace torvelin::runtime

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/host/signals.hpp"
+#include "platform/terminal/display.hpp"
+#include "runtime/input/keyboard_hook.hpp"
+#include "runtime/key_source.hpp"
+
+namespace torvelin::runtime {
+
+// The keyboard when standard input is the terminal: the keys the hook let through, translated
+// for the editor as they are read.
+class TerminalKeySource : public KeySource {
+public:
+    TerminalKeySource(KeyboardHook& hook, platform::Display& display,
+                      const platform::SignalFlags& signals);
+
+    bool key_waiting() override;
+    KeyCode read_key() override;
+    void wait() override;
+    void empty_type_ahead() override;
+
+private:
+    bool anything_to_do() const;
+
+    KeyboardHook& hook_;
+    platform::Display& display_;
+    const platform::SignalFlags& signals_;
+};
+
+}  // namespace torvelin::runtime

@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "card/card_link.hpp"
+#include "platform/ports/card_image.hpp"
+#include "platform/ports/devport_ports.hpp"
+#include "platform/ports/logged_ports.hpp"
+#include "platform/ports/paced_ports.hpp"
+#include "platform/ports/parport_auto.hpp"
+#include "platform/ports/parport_device.hpp"
+#include "platform/ports/port_backend.hpp"
+#include "platform/ports/port_failure.hpp"
+#include "platform/ports/ppdev_ports.hpp"
+#include "platform/ports/sim_connector.hpp"
+#include "platform/setup_error.hpp"
+#include "tests/support/program_runs.hpp"
+
+namespace torvelin::platform {
+namespace {
+
+using testing_support::read_file;
+using testing_support::sample_card;
+using testing_support::TemporaryDirectory;
+
+CardBits bits_from(const std::string& read_order) {
+    CardBits bits;
+    for (std::size_t i = 0; i < read_order.size(); ++i) bits[i] = read_order[i] == '1';
+    return bits;
+}
+
+std::string message_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+// --- The simulated connector ---------------------------------------------------------------
+
+// A step writes the data register of the connector at 888, or reads its status and expects.
+struct Step {
+    char kind;  // 'W' or 'R'
+    std::uint8_t value;
+};
+
+TEST(SimConnectorTest, AnswersAsTheReaderIsWired) {
+    // Bits in read order: 1 0 1 1, then 0 up to the last one, which is 1.
+    const CardBits card = bits_from("1011" + std::string(251, '0') + "1");
+    struct Case {
+        const char* name;
+        bool inserted;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"no card: only the unused bits, powered or not",
+         false,
+         {{'R', 0x3F}, {'W', 0xFA}, {'W', 0xF9}, {'R', 0x3F}}},
+        {"a card, unpowered: inserted, no data", true, {{'R', 0xBF}, {'W', 0x00}, {'R', 0xBF}}},
+        {"reset then clocking gives the bits in order",
+         true,
+         {{'W', 0x00},
+          {'W', 0xFA},
+          {'W', 0xF8},
+          {'W', 0xF9},
+          {'R', 0xFF},
+          {'W', 0xFB},
+          {'W', 0xF9},
+          {'R', 0xBF},
+          {'W', 0xFB},
+          {'W', 0xF9},
+          {'R', 0xFF},
+          {'W', 0xFB},
+          {'R', 0xFF}}},
+        {"a falling clock changes nothing; the bit is there while the clock is high too",
+         true,
+         {{'W', 0xFA}, {'R', 0xFF}, {'W', 0xF8}, {'R', 0xFF}, {'W', 0xF9}, {'R', 0xFF}}},
+        {"a rising clock with reset low goes back to the first bit",
+         true,
+         {{'W', 0xF9}, {'W', 0xFB}, {'R', 0xBF}, {'W', 0xF8}, {'W', 0xFA}, {'R', 0xFF}}},
+        {"one supply bit low: unpowered, and its clock edges are lost",
+         true,
+         {{'W', 0xFA}, {'W', 0x79}, {'R', 0xBF}, {'W', 0x7B}, {'W', 0xF9}, {'R', 0xFF}}},
+        {"the programming voltage changes nothing",
+         true,
+         {{'W', 0xFE}, {'W', 0xFD}, {'R', 0xFF}, {'W', 0xFF}, {'R', 0xBF}}},
+        {"losing power keeps the address but hides the bit",
+         true,
+         {{'W', 0xFA},
+          {'W', 0xF9},
+          {'W', 0xFB},
+          {'W', 0x03},
+          {'R', 0xBF},
+          {'W', 0xF9},
+          {'R', 0xBF},
+          {'W', 0xFB},
+          {'W', 0xF9},
+          {'R', 0xFF}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimConnector sim(c.inserted ? std::optional(card) : std::nullopt);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.kind == 'W') {
+                sim.write(888, step.value);
+            } else {
+                EXPECT_EQ(int{sim.read(889)}, int{step.value}) << "step " << i;
+            }
+        }
+    }
+}
+
+TEST(SimConnectorTest, TheAddressWrapsAfterTheLastBit) {
+    SimConnector sim(bits_from("1" + std::string(254, '0') + "1"));
+    sim.write(888, 0xFA);
+    std::string seen;
+    for (int k = 0; k < 258; ++k) {
+        sim.write(888, 0xF9);
+        seen += (sim.read(889) & 0x40) ? '1' : '0';
+        sim.write(888, 0xFB);
+    }
+    EXPECT_EQ(seen, "1" + std::string(254, '0') + "11" + "0");
+}
+
+TEST(SimConnectorTest, EachBaseAddressHasItsOwnRegisters) {
+    SimConnector sim(bits_from(std::string(256, '1')));
+    sim.write(956, 0xFA);
+    EXPECT_EQ(int{sim.read(957)}, 0xFF);
+    EXPECT_EQ(int{sim.read(889)}, 0xBF);  // nothing written at 888: unpowered
+    EXPECT_EQ(int{sim.read(958)}, 0xBF);  // 957 has no data written either
+    sim.write(65535, 0xF8);
+    EXPECT_EQ(int{sim.read(0)}, 0xFF);  // base+1 wraps like a 16-bit address
+}
+
+// --- The card link on the simulated connector ------------------------------------------------
+
+// One reading as the card link makes it; `sample_after_clock` reads each bit after the rising
+// clock instead of before it, and `reset` may be left out.
+std::string read_card(card::CardLink& link, bool reset = true, bool sample_after_clock = false) {
+    link.write_data(888, card::detection_write);
+    if (link.read_status(889, card::card_present_mask) == 0) return "no card";
+    if (reset) {
+        link.write_data(888, card::reset_first_write);
+        link.write_data(888, card::reset_second_write);
+    }
+    std::string bits;
+    for (int k = 0; k < 256; ++k) {
+        link.write_data(888, card::bit_read_first_write);
+        if (sample_after_clock) link.write_data(888, card::bit_read_second_write);
+        bits += link.read_status(889, card::card_bit_mask) == 64 ? '1' : '0';
+        if (!sample_after_clock) link.write_data(888, card::bit_read_second_write);
+    }
+    return bits;
+}
+
+std::string read_order(const CardBits& bits) {
+    std::string s;
+    for (std::size_t i = 0; i < bits.size(); ++i) s += bits[i] ? '1' : '0';
+    return s;
+}
+
+TEST(SimConnectorTest, TheCardLinkReadsTheSampleCardAsItsImage) {
+    const CardBits card = read_card_image(sample_card());
+    SimConnector sim(card);
+    card::CardLink link(sim);
+    EXPECT_EQ(read_card(link), read_order(card));
+    EXPECT_EQ(read_card(link), read_order(card)) << "a second card read";
+
+    SimConnector empty(std::nullopt);
+    card::CardLink empty_link(empty);
+    EXPECT_EQ(read_card(empty_link), "no card");
+}
+
+TEST(SimConnectorTest, AWrongWriteOrderGivesWrongBits) {
+    const std::string card = read_order(read_card_image(sample_card()));
+    {
+        SimConnector sim(read_card_image(sample_card()));
+        card::CardLink link(sim);
+        EXPECT_EQ(read_card(link, true, true), card.substr(1) + card[0]);
+    }
+    {
+        // After a partial read, a reading without its reset goes on where the last one stopped.
+        SimConnector sim(read_card_image(sample_card()));
+        card::CardLink link(sim);
+        link.write_data(888, card::reset_first_write);
+        for (int k = 0; k < 10; ++k) {
+            link.write_data(888, card::bit_read_first_write);
+            link.write_data(888, card::bit_read_second_write);
+        }
+        EXPECT_EQ(read_card(link, false), card.substr(10) + card.substr(0, 10));
+    }
+}
+
+// --- Decorators -----------------------------------------------------------------------------
+
+TEST(LoggedPortsTest, AppendsOneLinePerAccessAtOnce) {
+    TemporaryDirectory dir;
+    const auto log = dir.path() / "ports.log";
+    std::ofstream(log) << "W 0378 00\n";  // an earlier run's line stays
+    LoggedPorts ports(std::make_unique<SimConnector>(bits_from(std::string(256, '1'))),
+                      log.string());
+    ports.write(0x378, 0xFA);
+    EXPECT_EQ(read_file(log), "W 0378 00\nW 0378 FA\n") << "written before the log is closed";
+    EXPECT_EQ(int{ports.read(0x379)}, 0xFF);
+    ports.write(0xFFFF, 0x0A);
+    EXPECT_EQ(int{ports.read(0x0000)}, 0xBF);
+    EXPECT_EQ(read_file(log), "W 0378 00\nW 0378 FA\nR 0379 FF\nW FFFF 0A\nR 0000 BF\n");
+}
+
+TEST(LoggedPortsTest, ALogThatCannotBeWrittenFailsTheAccess) {
+    LoggedPorts ports(std::make_unique<SimConnector>(std::nullopt), "/dev/full");
+    const std::string message = message_of([&] { ports.write(0x378, 0); });
+    EXPECT_EQ(message, "port log /dev/full: No space left on device");
+    EXPECT_THROW(ports.read(0x379), PortFailure);
+}
+
+TEST(PacedPortsTest, AccessesAreAtLeastThePaceApart) {
+    constexpr auto pace = std::chrono::milliseconds(3);
+    PacedPorts ports(std::make_unique<SimConnector>(std::nullopt), pace);
+    const auto start = std::chrono::steady_clock::now();
+    ports.write(888, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(int{ports.read(889)}, 0x3F);
+    ports.write(888, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 5 * pace);
+}
+
+// --- Parallel ports through the driver -------------------------------------------------------
+
+// A parallel port that records which register each access reached.
+class RecordingParallelPort : public ParallelPort {
+public:
+    explicit RecordingParallelPort(std::vector<std::string>& accesses, std::string name)
+        : accesses_(accesses), name_(std::move(name)) {}
+    void write_register(ParallelRegister which, std::uint8_t value) override {
+        accesses_.push_back(name_ + " W " + label(which) + " " + std::to_string(value));
+    }
+    std::uint8_t read_register(ParallelRegister which) override {
+        accesses_.push_back(name_ + " R " + label(which));
+        return which == ParallelRegister::status ? 0x87 : 0x11;
+    }
+
+private:
+    static const char* label(ParallelRegister which) {
+        switch (which) {
+            case ParallelRegister::data:
+                return "data";
+            case ParallelRegister::status:
+                return "status";
+            case ParallelRegister::control:
+                return "control";
+        }
+        return "?";
+    }
+    std::vector<std::string>& accesses_;
+    std::string name_;
+};
+
+TEST(PpdevPortsTest, TheNamedPortStandsAtTheBaseOfTheDataWrites) {
+    std::vector<std::string> accesses;
+    PpdevPorts ports(std::make_unique<RecordingParallelPort>(accesses, "lp"));
+    EXPECT_EQ(int{ports.read(889)}, 0x00) << "no base before the first data write";
+    ports.write(956, 0xFA);
+    EXPECT_EQ(int{ports.read(957)}, 0x87);
+    EXPECT_EQ(int{ports.read(958)}, 0x11);
+    ports.write(958, 0x04);
+    EXPECT_EQ(int{ports.read(959)}, 0x00);
+    ports.write(888, 0x00);
+    EXPECT_EQ(int{ports.read(889)}, 0x87);
+    EXPECT_EQ(int{ports.read(957)}, 0x00);
+    EXPECT_EQ(accesses, (std::vector<std::string>{"lp W data 250", "lp R status", "lp R control",
+                                                  "lp W control 4", "lp W data 0", "lp R status"}));
+}
+
+TEST(ParportAutoTest, EachPortAnswersAtItsOwnBaseAndNothingElseDoes) {
+    std::vector<std::string> accesses;
+    std::map<std::uint16_t, std::unique_ptr<ParallelPort>> ports_by_base;
+    ports_by_base[0x378] = std::make_unique<RecordingParallelPort>(accesses, "lp0");
+    ports_by_base[0x278] = std::make_unique<RecordingParallelPort>(accesses, "lp1");
+    ParportAuto ports(std::move(ports_by_base));
+    ports.write(0x378, 0xF9);
+    EXPECT_EQ(int{ports.read(0x379)}, 0x87);
+    ports.write(0x27A, 0x0C);
+    EXPECT_EQ(int{ports.read(0x278)}, 0x11);
+    ports.write(0x379, 0xFF);  // reaches the port, whose status register takes no write
+    ports.write(0x3BC, 0xFA);
+    EXPECT_EQ(int{ports.read(0x3BD)}, 0x00);
+    EXPECT_EQ(int{ports.read(0x37B)}, 0x00);
+    EXPECT_EQ(accesses,
+              (std::vector<std::string>{"lp0 W data 249", "lp0 R status", "lp1 W control 12",
+                                        "lp1 R data", "lp0 W status 255"}));
+}
+
+TEST(ParportAutoTest, FindsThePortsTheDriverLists) {
+    TemporaryDirectory dir;
+    const auto driver = dir.path() / "parport";
+    const auto devices = dir.path() / "dev";
+    std::filesystem::create_directories(driver / "default");
+    std::filesystem::create_directories(devices);
+
+    // No listing at all: a machine without parallel ports still runs, and nothing answers.
+    auto none = find_parallel_ports(dir.path() / "absent", devices);
+    none->write(0x378, 0xFA);
+    EXPECT_EQ(int{none->read(0x379)}, 0x00);
+
+    std::filesystem::create_directories(driver / "parport0");
+    std::ofstream(driver / "parport0" / "base-addr") << "888\t1912\n";
+    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
+              (devices / "parport0").string() + ": No such file or directory");
+
+    std::ofstream(devices / "parport0") << "a plain file";
+    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
+              (devices / "parport0").string() +
+                  ": no parallel-port device (Inappropriate ioctl for device)");
+
+    std::ofstream(driver / "parport0" / "base-addr", std::ios::trunc) << "none\n";
+    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
+              (driver / "parport0" / "base-addr").string() + ": no base address in it");
+}
+
+TEST(DevportPortsTest, EveryPortIsTheByteAtItsOffset) {
+    TemporaryDirectory dir;
+    const auto file = dir.path() / "port";
+    std::ofstream(file, std::ios::binary) << std::string(0x400, '\0');
+    DevportPorts ports(file.string());
+    ports.write(0x378, 0xFA);
+    EXPECT_EQ(int{ports.read(0x378)}, 0xFA);
+    EXPECT_EQ(static_cast<unsigned char>(read_file(file)[0x378]), 0xFA);
+    EXPECT_EQ(message_of([&] { ports.read(0xFFFF); }),
+              file.string() + ": read of port FFFF: nothing moved");
+}
+
+TEST(DevicesTest, ADeviceThatCannotBeOpenedIsASetupErrorNamingIt) {
+    TemporaryDirectory dir;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> open;
+        std::string device;
+        std::string cause;
+    };
+    const auto parport = [](const std::string& device) { ParportDevice port(device); };
+    const auto devport = [](const std::string& device) { DevportPorts port(device); };
+    const Case cases[] = {
+        {"parport missing", parport, (dir.path() / "parport9").string(),
+         "No such file or directory"},
+        {"parport a directory", parport, dir.path().string(), "Is a directory"},
+        {"parport another device", parport, "/dev/full", "no parallel-port device"},
+        {"devport missing", devport, (dir.path() / "port").string(), "No such file or directory"},
+        {"devport a directory", devport, dir.path().string(), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.open(c.device);
+            ADD_FAILURE() << "opened";
+        } catch (const SetupError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.find(c.device + ": "), 0u) << message;
+            EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+        }
+    }
+}
+
+// --- The choice from the environment ---------------------------------------------------------
+
+EnvironmentLookup lookup_in(const std::map<std::string, std::string>& variables) {
+    return [variables](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    };
+}
+
+TEST(MakePortsTest, BadConfigurationsNameTheVariableTheFileAndTheCause) {
+    TemporaryDirectory dir;
+    const std::string bad_image = (dir.path() / "bad.car").string();
+    std::ofstream(bad_image) << "0 1 1 0\r\n";
+    const std::string missing = (dir.path() / "missing" / "x").string();
+    struct Case {
+        std::map<std::string, std::string> variables;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"TORVELIN_PORT", "lpt1"}},
+         "TORVELIN_PORT: unknown value \"lpt1\" (auto, ppdev:DEVICE, devport, sim:FILE or sim:)"},
+        {{{"TORVELIN_PORT", "SIM:"}}, "TORVELIN_PORT: unknown value \"SIM:\""},
+        {{{"TORVELIN_PORT", "ppdev:"}}, "TORVELIN_PORT: \"ppdev:\" names no device"},
+        {{{"TORVELIN_PORT", "ppdev:" + missing}},
+         "TORVELIN_PORT: " + missing + ": No such file or directory"},
+        {{{"TORVELIN_PORT", "ppdev:/dev/null"}},
+         "TORVELIN_PORT: /dev/null: no parallel-port device"},
+        {{{"TORVELIN_PORT", "sim:" + missing}},
+         "TORVELIN_PORT: card image " + missing + ": No such file or directory"},
+        {{{"TORVELIN_PORT", "sim:" + bad_image}},
+         "TORVELIN_PORT: card image " + bad_image + ": 4 binary digits;"},
+        {{{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_PACE", "fast"}},
+         "TORVELIN_PORT_PACE: \"fast\" is no whole number of microseconds from 0 to 1000000"},
+        {{{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_PACE", "-1"}},
+         "TORVELIN_PORT_PACE: \"-1\" is no whole number"},
+        {{{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_PACE", "20us"}},
+         "TORVELIN_PORT_PACE: \"20us\" is no whole number"},
+        {{{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_PACE", "1000001"}},
+         "TORVELIN_PORT_PACE: \"1000001\" is no whole number"},
+        {{{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_LOG", missing}},
+         "TORVELIN_PORT_LOG: " + missing + ": No such file or directory"},
+        {{{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_LOG", dir.path().string()}},
+         "TORVELIN_PORT_LOG: " + dir.path().string() + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            make_ports(lookup_in(c.variables));
+            ADD_FAILURE() << "accepted";
+        } catch (const SetupError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.substr(0, c.message.size()), c.message);
+            EXPECT_EQ(message.find('\n'), std::string::npos);
+        }
+    }
+}
+
+TEST(MakePortsTest, ComposesTheChosenBackendWithItsLog) {
+    TemporaryDirectory dir;
+    const auto log = dir.path() / "ports.log";
+    struct Case {
+        std::map<std::string, std::string> variables;
+        std::uint8_t status;
+    };
+    const Case cases[] = {
+        {{{"TORVELIN_PORT", "sim:"}}, 0x3F},
+        {{{"TORVELIN_PORT", "sim:" + sample_card().string()}}, 0xBF},
+        {{{"TORVELIN_PORT", "sim:" + sample_card().string()}, {"TORVELIN_PORT_PACE", "0"}}, 0xBF},
+        {{{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_PACE", "1"}, {"TORVELIN_PORT_LOG", ""}}, 0x3F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variables.at("TORVELIN_PORT"));
+        auto ports = make_ports(lookup_in(c.variables));
+        ports->write(0x378, 0x00);
+        EXPECT_EQ(int{ports->read(0x379)}, int{c.status});
+    }
+
+    auto logged = make_ports(lookup_in(
+        {{"TORVELIN_PORT", "sim:" + sample_card().string()}, {"TORVELIN_PORT_LOG", log.string()}}));
+    logged->write(0x378, 0x00);
+    logged->read(0x379);
+    EXPECT_EQ(read_file(log), "W 0378 00\nR 0379 BF\n");
+}
+
+TEST(MakePortsTest, WithoutParallelPortsTheDefaultStillStarts) {
+    if (std::filesystem::exists("/proc/sys/dev/parport")) {
+        GTEST_SKIP() << "this machine has a parallel-port driver; its ports are not for tests";
+    }
+    for (const char* value : {static_cast<const char*>(nullptr), "", "auto"}) {
+        SCOPED_TRACE(value ? value : "unset");
+        std::map<std::string, std::string> variables;
+        if (value) variables["TORVELIN_PORT"] = value;
+        auto ports = make_ports(lookup_in(variables));
+        ports->write(0x378, 0x00);
+        EXPECT_EQ(int{ports->read(0x379)}, 0x00);
+    }
+}
+
+}  // namespace
+}  // namespace torvelin::platform

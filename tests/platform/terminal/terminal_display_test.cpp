@@ -1,0 +1,169 @@
+#include "platform/terminal/terminal_display.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "tests/support/emulated_terminal.hpp"
+
+namespace torvelin::platform {
+namespace {
+
+using testing_support::EmulatedTerminal;
+
+// A pseudo-terminal: the display writes on its terminal side, the test reads the other side.
+class PseudoTerminal {
+public:
+    explicit PseudoTerminal(TerminalSize size) {
+        winsize window{};
+        window.ws_row = static_cast<unsigned short>(size.rows);
+        window.ws_col = static_cast<unsigned short>(size.columns);
+        if (openpty(&controller_, &terminal_, nullptr, nullptr, &window) != 0) {
+            ADD_FAILURE() << "openpty failed";
+        }
+    }
+    ~PseudoTerminal() {
+        ::close(controller_);
+        if (terminal_ >= 0) ::close(terminal_);
+    }
+    // The terminal side, for the display to take over.
+    int release_terminal() { return std::exchange(terminal_, -1); }
+
+    void resize(TerminalSize size) {
+        winsize window{};
+        window.ws_row = static_cast<unsigned short>(size.rows);
+        window.ws_col = static_cast<unsigned short>(size.columns);
+        ::ioctl(controller_, TIOCSWINSZ, &window);
+    }
+
+    // What the display has written so far.
+    std::string take_output() {
+        std::string out;
+        pollfd fd{controller_, POLLIN, 0};
+        while (::poll(&fd, 1, 50) > 0 && (fd.revents & POLLIN) != 0) {
+            char buffer[4096];
+            const ssize_t got = ::read(controller_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            out.append(buffer, static_cast<std::size_t>(got));
+        }
+        return out;
+    }
+
+private:
+    int controller_ = -1;
+    int terminal_ = -1;
+};
+
+Renderer xterm_renderer() {
+    return Renderer(TerminalSequences::for_terminal("xterm-256color"));
+}
+
+void write_text(Frame& frame, int row, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        frame.at(row, static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 0x0E};
+    }
+}
+
+TEST(TerminalDisplay, EachPresentIsOneWriteAndAnUnchangedFrameNone) {
+    PseudoTerminal pty({25, 80});
+    SignalFlags signals;
+    EmulatedTerminal terminal({25, 80});
+    TerminalDisplay display(pty.release_terminal(), xterm_renderer(), signals);
+
+    write_text(display.frame(), 0, "CONTENU DE LA CARTE : ");
+    display.frame().cursor_visible = false;
+    display.present();
+    terminal.feed(pty.take_output());
+    EXPECT_TRUE(terminal.shows(display.frame()));
+    EXPECT_EQ(display.write_calls(), 1u);
+
+    display.present();
+    EXPECT_EQ(display.write_calls(), 1u);
+    EXPECT_EQ(pty.take_output(), "");
+
+    write_text(display.frame(), 1, "1 0 1 1  ");
+    display.present();
+    const std::string change = pty.take_output();
+    terminal.feed(change);
+    EXPECT_TRUE(terminal.shows(display.frame()));
+    EXPECT_EQ(display.write_calls(), 2u);
+    EXPECT_LT(change.size(), 40u) << "only the new row goes out";
+
+    display.bell();
+    EXPECT_EQ(pty.take_output(), "\a");
+}
+
+TEST(TerminalDisplay, ResizeSignalRedrawsAtTheNewSize) {
+    PseudoTerminal pty({25, 80});
+    SignalFlags signals;
+    EmulatedTerminal terminal({25, 80});
+    TerminalDisplay display(pty.release_terminal(), xterm_renderer(), signals);
+    write_text(display.frame(), 23, "ligne 24");
+    write_text(display.frame(), 24, "ligne 25");
+    display.present();
+    terminal.feed(pty.take_output());
+
+    pty.resize({24, 70});
+    terminal.resize({24, 70});
+    terminal.feed("\x1b[Hleft over by the terminal's own reflow");
+    signals.resize_pending = 1;
+    display.present();
+    terminal.feed(pty.take_output());
+    EXPECT_EQ(signals.resize_pending, 0);
+    EXPECT_EQ(display.size(), (TerminalSize{24, 70}));
+    EXPECT_TRUE(terminal.shows(display.frame()));
+    EXPECT_EQ(terminal.scrolled_lines(), 0);
+}
+
+TEST(TerminalDisplay, FinishGivesTheTerminalBackOnce) {
+    PseudoTerminal pty({25, 80});
+    SignalFlags signals;
+    EmulatedTerminal terminal({25, 80});
+    {
+        TerminalDisplay display(pty.release_terminal(), xterm_renderer(), signals);
+        write_text(display.frame(), 0,
+                   "Lecture des donn\x82"
+                   "es d'une TELECARTE");
+        display.frame().cursor_visible = false;
+        display.present();
+        // A last change that no wait has shown yet goes out with the finish.
+        write_text(display.frame(), 2, "Erreur");
+        display.finish();
+        terminal.feed(pty.take_output());
+        const std::size_t writes = display.write_calls();
+        display.finish();
+        EXPECT_EQ(display.write_calls(), writes);
+    }
+    EXPECT_EQ(pty.take_output(), "") << "the destructor after finish() writes nothing";
+    EXPECT_EQ(terminal.row_text(2), "Erreur");
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor_row(), 3);
+    EXPECT_EQ(terminal.cursor_column(), 0);
+    EXPECT_TRUE(terminal.pen_is_plain());
+}
+
+TEST(TerminalDisplay, DestructorGivesTheTerminalBackAndNothingShownMeansNothingWritten) {
+    PseudoTerminal shown_pty({25, 80});
+    PseudoTerminal unused_pty({25, 80});
+    SignalFlags signals;
+    {
+        TerminalDisplay display(shown_pty.release_terminal(), xterm_renderer(), signals);
+        write_text(display.frame(), 0, "x");
+        display.present();
+        TerminalDisplay unused(unused_pty.release_terminal(), xterm_renderer(), signals);
+    }
+    EmulatedTerminal terminal({25, 80});
+    terminal.feed(shown_pty.take_output());
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor_row(), 1);
+    EXPECT_EQ(unused_pty.take_output(), "");
+}
+
+}  // namespace
+}  // namespace torvelin::platform

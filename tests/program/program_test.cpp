@@ -1,0 +1,271 @@
+// The built program as its users meet it: scripted dialogues with standard input and output
+// redirected, and interactive runs in a pseudo-terminal read back by a terminal emulator. Every
+// run reads the sample card on the simulated connector, in a fresh directory.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/program_runs.hpp"
+
+namespace torvelin {
+namespace {
+
+using testing_support::Environment;
+using testing_support::PtySession;
+using testing_support::read_file;
+using testing_support::run_redirected;
+using testing_support::sample_card;
+using testing_support::TemporaryDirectory;
+
+Environment with_card() {
+    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
+}
+
+std::size_t count_lines_starting(const std::string& text, const std::string& start) {
+    std::size_t count = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        if (text.compare(position, start.size(), start) == 0) ++count;
+        const std::size_t next = text.find('\n', position);
+        if (next == std::string::npos) break;
+        position = next + 1;
+    }
+    return count;
+}
+
+// The ".CAR" file of one reading holds the card exactly as the sample image stores it.
+TEST(ProgramRedirected, OneCardGivesTheDumpFileAndEndsOnN) {
+    TemporaryDirectory directory;
+    const auto result = run_redirected(directory.path(), with_card(), "888\n\n\nn\n");
+    EXPECT_EQ(result.exit_status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    const std::string dump = read_file(directory.path() / "CARTE.CAR");
+    EXPECT_EQ(dump.size(), 592u);
+    EXPECT_EQ(dump, read_file(sample_card()));
+    EXPECT_NE(result.output.find("CONTENU DE LA CARTE : \r\n"), std::string::npos);
+    EXPECT_NE(result.output.find("fichier CARTE.CAR disponible\r\n"), std::string::npos);
+    EXPECT_NE(result.output.find(dump.substr(0, 74)), std::string::npos);
+}
+
+TEST(ProgramRedirected, LineEndsOfEveryKindAcceptALine) {
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        TemporaryDirectory directory;
+        const auto result = run_redirected(directory.path(), with_card(),
+                                           "&H378" + end + "essai" + end + end + "N" + end);
+        EXPECT_EQ(result.exit_status, 0) << result.errors;
+        EXPECT_EQ(read_file(directory.path() / "ESSAI.CAR").size(), 592u);
+        EXPECT_NE(result.output.find("fichier essai.CAR disponible"), std::string::npos);
+    }
+}
+
+TEST(ProgramRedirected, SecondCardUnderAnotherNameThenTheSameNameAgain) {
+    TemporaryDirectory directory;
+    const auto result =
+        run_redirected(directory.path(), with_card(), "888\nun\n\no\ndeux\n\noui\nun\n\nn\n");
+    EXPECT_EQ(result.exit_status, 0) << result.errors;
+    for (const char* name : {"UN.CAR", "DEUX.CAR"})
+        EXPECT_EQ(read_file(directory.path() / name), read_file(sample_card())) << name;
+}
+
+TEST(ProgramRedirected, PortLogShowsEveryAccessOfOneReading) {
+    TemporaryDirectory directory;
+    Environment env = with_card();
+    env["TORVELIN_PORT_LOG"] = (directory.path() / "ports.log").string();
+    const auto result = run_redirected(directory.path(), env, "888\n\n\nn\n");
+    ASSERT_EQ(result.exit_status, 0) << result.errors;
+    const std::string log = read_file(directory.path() / "ports.log");
+    EXPECT_EQ(count_lines_starting(log, "W 0378 "), 515u);
+    EXPECT_EQ(count_lines_starting(log, "R 0379 "), 257u);
+    EXPECT_EQ(log.substr(0, 30), "W 0378 00\nR 0379 BF\nW 0378 FA\n");
+}
+
+// A report names the failing call by a fixed address; with standard output redirected it goes
+// there, and no key wait follows.
+TEST(ProgramRedirected, ErrorReportsEndTheProgramWithStatusZero) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string text;
+        const char* offset;
+    };
+    const Case cases[] = {
+        {"a name with its own extension", "888\nA.TXT\n", "Nom de fichier incorrect", "01A9"},
+        {"a status register past the port range", "65535\n\n\n", "D\x82passement de capacit\x82",
+         "020B"},
+        {"the end of the redirected input", "888\n",
+         "Entr\x82"
+         "e hors des limites du fichier",
+         "0159"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory directory;
+        const auto result = run_redirected(directory.path(), with_card(), c.input);
+        EXPECT_EQ(result.exit_status, 0) << result.errors;
+        const std::regex report("\r\n" + c.text +
+                                " dans ligne Pas de num\x82ro de ligne dans module TORVELIN "
+                                "\x85 l'adresse [0-9A-F]{4}:" +
+                                c.offset + "\r\n$");
+        EXPECT_TRUE(std::regex_search(result.output, report)) << result.output;
+        EXPECT_EQ(result.output.find("Appuyez"), std::string::npos);
+        // The same failing step shows the same address in every run.
+        TemporaryDirectory again;
+        EXPECT_EQ(run_redirected(again.path(), with_card(), c.input).output, result.output);
+    }
+}
+
+TEST(ProgramRedirected, NoCardLeavesAnEmptyFileAndReturnsToTheTitle) {
+    TemporaryDirectory directory;
+    const auto result =
+        run_redirected(directory.path(), {{"TORVELIN_PORT", "sim:"}}, "888\nvide\n\n\n");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(result.output.find("CARTE NON DETECTEE\r\npressez ENTREE "), std::string::npos);
+    const std::size_t first_title = result.output.find("Lecture des donn");
+    ASSERT_NE(first_title, std::string::npos);
+    EXPECT_NE(result.output.find("Lecture des donn", first_title + 1), std::string::npos);
+    ASSERT_TRUE(std::filesystem::exists(directory.path() / "VIDE.CAR"));
+    EXPECT_EQ(std::filesystem::file_size(directory.path() / "VIDE.CAR"), 0u);
+}
+
+TEST(ProgramRedirected, UnusablePortSettingsStopBeforeAnyScreen) {
+    const char* settings[] = {"sim:/nonexistent/card.car", "nonsense",
+                              "ppdev:/nonexistent/parport"};
+    for (const char* setting : settings) {
+        SCOPED_TRACE(setting);
+        TemporaryDirectory directory;
+        const auto result = run_redirected(directory.path(), {{"TORVELIN_PORT", setting}}, "888\n");
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.output, "");
+        EXPECT_NE(result.errors.find("TORVELIN_PORT"), std::string::npos) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    }
+}
+
+TEST(ProgramInTerminal, ReadsACardWithAnEditedNameAndLeavesTheScreen) {
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+    EXPECT_EQ(terminal.foreground(0, 0), 11);  // the title in yellow
+    terminal.type("888\r");
+    ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ?"));
+    // "esxai", then Left, Left, Backspace, Ins, "s": the name becomes "essai".
+    terminal.type("esxai\x1b[D\x1b[D\x7f\x1b[2~s\r");
+    ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
+    terminal.type("\r");
+    ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+    EXPECT_EQ(terminal.row(0), "CONTENU DE LA CARTE :");
+    const std::string dump = read_file(sample_card());
+    EXPECT_EQ(terminal.row(1) + "  \r\n", dump.substr(0, 74));
+    EXPECT_EQ(terminal.row(10), "fichier essai.CAR disponible");
+    terminal.type("n\r");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_EQ(read_file(directory.path() / "ESSAI.CAR"), dump);
+    EXPECT_EQ(terminal.row(1) + "  \r\n", dump.substr(0, 74));  // the last screen stays
+}
+
+// The editing keys as xterm sends them, at the file-name question of one card after another:
+// the row of the question shows the edited line, and the summary names the file after it.
+TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
+    struct Case {
+        const char* keys;
+        std::vector<std::string> typed;  // typed one after another, the sequence wait between
+        std::string name;                // the line accepted, as the question's row shows it
+    };
+    const std::string home = "\x1b[H", end = "\x1b[F", ins = "\x1b[2~", del = "\x1b[3~";
+    const std::string left = "\x1b[D", ctrl_left = "\x1b[1;5D", ctrl_right = "\x1b[1;5C";
+    const std::string ctrl_end = "\x1b[1;5F", backspace = "\x7f";
+    const Case cases[] = {
+        {"Home, Ins, End", {"ab-cd" + home + ins + "x" + end + "9"}, "xab-cd9"},
+        {"Ctrl+Left, Del, Ctrl+Right",
+         {"abc_def" + ctrl_left + ctrl_left + del + ctrl_right + "X"},
+         "bc_Xef"},
+        {"Ctrl+End, Backspace, Tab",
+         {"abcdef" + left + left + left + ctrl_end + backspace + "\t" + backspace + "z"},
+         "ab     z"},
+        {"Esc", {"junk", "\x1b", "ok"}, "ok"},
+    };
+    const std::string question = "nom du fichier (sans extension) ?";
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+    // A number too large: the question is asked again with "? " alone.
+    terminal.type("1E39\r");
+    EXPECT_TRUE(terminal.wait_for_text(
+        "(888 en général): ? 1E39\n\nDépassement de capacité\nRecommencer depuis le début\n?\n"))
+        << terminal.screen_text();
+    terminal.type("888\r");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_TRUE(terminal.wait_for_text(question));
+        for (const std::string& typed : c.typed) {
+            terminal.type(typed);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        terminal.type("\r");
+        ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
+        EXPECT_TRUE(terminal.wait_for_text("\n" + question + " " + c.name + "\n"))
+            << terminal.screen_text();
+        terminal.type("\r");
+        EXPECT_TRUE(terminal.wait_for_text("\nfichier " + c.name + ".CAR disponible\n"))
+            << terminal.screen_text();
+        ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+        terminal.type("o\r");
+    }
+    ASSERT_TRUE(terminal.wait_for_text(question));
+    terminal.type("\r\rn\r");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(directory.path() / "XAB-CD9.CAR"));
+}
+
+// Ctrl+C at a question, the cursor on the first typed character: the text stays whole and the
+// break report follows it.
+TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportBehindTheTypedText) {
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("888\r");
+    ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ?"));
+    terminal.type("abcdef\x1b[H");
+    ASSERT_TRUE(terminal.wait_for_text("? abcdef"));
+    terminal.type("\x03");
+    EXPECT_TRUE(terminal.wait_for_text(
+        "\nnom du fichier (sans extension) ? abcdef*Rupture*\nAppuyez sur une touche"))
+        << terminal.screen_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    terminal.type("x");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+}
+
+TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {
+    for (const int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        TemporaryDirectory directory;
+        PtySession terminal(directory.path(), with_card());
+        ASSERT_TRUE(terminal.wait_for_text("): ?"));
+        terminal.type("888\r\r");
+        ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
+        terminal.send_signal(signal_number);
+        EXPECT_EQ(terminal.wait_for_exit(), 0);
+        EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
+    }
+}
+
+TEST(ProgramInTerminal, SmallerTerminalShowsTheTopRows) {
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card(), 24, 80);
+    ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+    EXPECT_EQ(terminal.row(0), "Lecture des données d'une TELECARTE");
+    terminal.type("888\r\r\rn\r");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,101 @@
+#include "runtime/input/redirected_key_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/memory_standard_handles.hpp"
+#include "platform/terminal/memory_display.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace torvelin::runtime {
+namespace {
+
+constexpr KeyCode byte(std::uint8_t value) {
+    return {KeyCode::Kind::byte, value};
+}
+constexpr KeyCode beep{KeyCode::Kind::beep, 0};
+
+// Reads every key the input holds; the end of the input must raise error 62.
+std::vector<KeyCode> read_all(const std::string& input) {
+    platform::MemoryStandardHandles handles(false, true);
+    platform::MemoryDisplay display;
+    platform::SignalFlags signals;
+    handles.feed_input(input);
+    RedirectedKeySource source(handles, display, signals);
+    std::vector<KeyCode> codes;
+    try {
+        for (;;) {
+            EXPECT_TRUE(source.key_waiting());
+            codes.push_back(source.read_key());
+        }
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.message_id, error_message_id(62));
+    }
+    return codes;
+}
+
+TEST(RedirectedKeySource, EachLineEndAcceptsOneLine) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<KeyCode> codes;
+    };
+    const std::vector<Case> table = {
+        {"LF", "ab\ncd\n", {byte('a'), byte('b'), byte(0x0D), byte('c'), byte('d'), byte(0x0D)}},
+        {"CR", "ab\rcd\r", {byte('a'), byte('b'), byte(0x0D), byte('c'), byte('d'), byte(0x0D)}},
+        {"CR LF",
+         "ab\r\ncd\r\n",
+         {byte('a'), byte('b'), byte(0x0D), byte('c'), byte('d'), byte(0x0D)}},
+        {"empty lines", "\n\r\n\r\r\n", {byte(0x0D), byte(0x0D), byte(0x0D), byte(0x0D)}},
+        {"LF CR is two lines", "\n\r", {byte(0x0D), byte(0x0D)}},
+        {"last line without an end", "n", {byte('n')}},
+        {"empty input", "", {}},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read_all(c.input), c.codes);
+    }
+}
+
+TEST(RedirectedKeySource, ControlBytesAreTheirKeysOtherBytesPassUnchanged) {
+    const std::string input("\x01\x03\x08\x09\x15\x1B\x1F\x7F\x82\xFD\xE0\xFF", 12);
+    EXPECT_EQ(read_all(input),
+              (std::vector<KeyCode>{byte(0x01), byte(0x03), byte(0x08), byte(0x09), byte(0x15),
+                                    byte(0x15), byte(0x1F), byte(0x7F), byte(0x82), byte(0xFD),
+                                    byte(0xE0), byte(0xFF)}));
+    EXPECT_EQ(read_all(std::string(1, '\0')), std::vector<KeyCode>{beep});
+}
+
+TEST(RedirectedKeySource, ACarriageReturnAtTheEndLeavesOnlyTheEnd) {
+    platform::MemoryStandardHandles handles(false, true);
+    platform::MemoryDisplay display;
+    platform::SignalFlags signals;
+    handles.feed_input("x\r\n");
+    RedirectedKeySource source(handles, display, signals);
+    EXPECT_EQ(source.read_key(), byte('x'));
+    EXPECT_EQ(source.read_key(), byte(0x0D));
+    source.empty_type_ahead();  // drops nothing of the input
+    source.wait();
+    EXPECT_EQ(display.presents(), 1);
+    EXPECT_THROW(source.read_key(), RunTimeError);
+}
+
+// A read that gives nothing while a signal asks the program to stop was cut short by it, not
+// the end of the input.
+TEST(RedirectedKeySource, AWaitCutShortBySignalEndsAsTheSignalAsks) {
+    platform::MemoryStandardHandles handles(false, true);
+    platform::MemoryDisplay display;
+    platform::SignalFlags signals;
+    RedirectedKeySource source(handles, display, signals);
+    signals.termination_requested = 1;
+    EXPECT_THROW(source.read_key(), HostTermination);
+    signals.termination_requested = 0;
+    signals.break_requested = 1;
+    EXPECT_THROW(source.read_key(), BreakStop);
+    EXPECT_EQ(signals.break_requested, 0);
+}
+
+}  // namespace
+}  // namespace torvelin::runtime

@@ -1,0 +1,98 @@
+#pragma once
+
+// Runs of the built program as a user makes them: in a pseudo-terminal whose output a real
+// terminal emulator (libvterm) reads, or with standard input and output redirected and no
+// controlling terminal. Every run happens in a fresh temporary directory.
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/display.hpp"
+#include "tests/support/emulated_terminal.hpp"
+
+namespace torvelin::testing_support {
+
+using Environment = std::map<std::string, std::string>;
+
+// A fresh directory under the system's temporary directory, removed with its contents.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+std::filesystem::path sample_card();
+
+struct RedirectedResult {
+    int exit_status = -1;  // -1 when it did not exit normally
+    int signal = 0;        // the signal that ended it, if one did
+    std::string output;    // standard output
+    std::string errors;    // standard error
+};
+
+// Runs the program with the bytes as standard input, standard output and standard error captured,
+// in its own session (no controlling terminal), with the environment added to a minimal one.
+RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
+                                const std::string& input);
+
+// The program in a pseudo-terminal of the given size, its output read by libvterm.
+class PtySession {
+public:
+    PtySession(const std::filesystem::path& directory, const Environment& env, int rows = 25,
+               int columns = 80);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    void type(const std::string& bytes);
+    // Reads output until the predicate holds on the screen (true) or the time runs out (false).
+    bool wait_for_text(const std::string& utf8_text,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Reads output until the program ends; its exit status, or -1.
+    int wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    void send_signal(int signal);
+    // Reads output until the terminal shows the frame cell for cell (glyphs, colours, cursor
+    // mark) or the time runs out; the faults of the last comparison when it does not.
+    ::testing::AssertionResult wait_until_shows(
+        const platform::Frame& frame, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Closes the operator's side of the pseudo-terminal, as a terminal window closed under the
+    // program: its reads of the terminal end.
+    void hang_up();
+
+    // Row 0-based as UTF-8, trailing blanks removed.
+    std::string row(int row) const;
+    std::string screen_text() const;  // every row, joined with '\n'
+    int cursor_row() const;
+    int cursor_column() const;
+    // The indexed foreground colour of a cell (libvterm's palette index).
+    int foreground(int row, int column) const;
+    bool cursor_visible() const { return terminal_->cursor_visible(); }
+    bool used_alternate_screen() const { return terminal_->used_alternate_screen(); }
+    pid_t pid() const { return pid_; }
+
+private:
+    bool pump(std::chrono::milliseconds timeout);
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int exit_status_ = -1;
+    bool exited_ = false;
+    std::unique_ptr<EmulatedTerminal> terminal_;
+    int rows_;
+};
+
+}  // namespace torvelin::testing_support
