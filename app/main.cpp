@@ -72,7 +72,7 @@ int run() {
             // A terminal that gives no more keys has hung up, whether or not its SIGHUP reaches
             // us: the same request, so that no wait (the key wait included) waits for nobody.
             [&hook, &signals] {
-                signals.termination_requested = 1;
+                signals.termination_requested = true;
                 hook.input_ended();
             });
         keys = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);

@@ -28,7 +28,7 @@ std::optional<std::uint8_t> HostStandardHandles::read_input_byte() {
         if (got == 0 || errno != EINTR) return std::nullopt;
         // A writer that never writes must not keep a break or a termination waiting.
         const SignalFlags& signals = signal_flags();
-        if (signals.break_requested != 0 || signals.termination_requested != 0) return std::nullopt;
+        if (signals.break_requested || signals.termination_requested) return std::nullopt;
     }
 }
 

@@ -10,14 +10,14 @@ SignalFlags flags;
 extern "C" void on_signal(int number) {
     switch (number) {
         case SIGINT:
-            flags.break_requested = 1;
+            flags.break_requested = true;
             break;
         case SIGTERM:
         case SIGHUP:
-            flags.termination_requested = 1;
+            flags.termination_requested = true;
             break;
         case SIGWINCH:
-            flags.resize_pending = 1;
+            flags.resize_pending = true;
             break;
         default:
             break;

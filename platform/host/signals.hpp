@@ -1,17 +1,21 @@
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <iterator>
 
 namespace torvelin::platform {
 
-// What the host's signals ask of the program. Handlers only set these; the dialogue's thread acts
-// on them at the keyboard-event check, and the display at its next present().
+// What the host's signals ask of the program. Handlers only set these (the input thread also
+// sets termination_requested when the terminal hangs up); the dialogue's thread acts on them at
+// the keyboard-event check, and the display at its next present(). Lock-free atomics, since a
+// signal handler may touch nothing else and two threads read and write them.
 struct SignalFlags {
-    volatile std::sig_atomic_t break_requested = 0;        // SIGINT: Break
-    volatile std::sig_atomic_t termination_requested = 0;  // SIGTERM, SIGHUP
-    volatile std::sig_atomic_t resize_pending = 0;         // SIGWINCH
+    std::atomic<bool> break_requested{false};        // SIGINT: Break
+    std::atomic<bool> termination_requested{false};  // SIGTERM, SIGHUP
+    std::atomic<bool> resize_pending{false};         // SIGWINCH
 };
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The one object that signal handlers may touch.
 SignalFlags& signal_flags();

@@ -35,9 +35,8 @@ TerminalSize TerminalDisplay::query_size() const {
 }
 
 void TerminalDisplay::present() {
-    if (signals_.resize_pending != 0) {
-        // Cleared before the size is read, so that a resize during the redraw comes again.
-        signals_.resize_pending = 0;
+    // Cleared before the size is read, so that a resize during the redraw comes again.
+    if (signals_.resize_pending.exchange(false)) {
         size_ = query_size();
         shown_.reset();
     }

@@ -95,13 +95,13 @@ void ErrorReports::key_wait(KeySource& keys) {
     output_.present();
     std::this_thread::sleep_for(key_wait_pause_);
     keys.empty_type_ahead();
-    while (signals_.termination_requested == 0) {
+    while (!signals_.termination_requested) {
         keys.wait();
         if (keys.key_waiting()) {
             keys.read_key();
             break;
         }
-        if (signals_.termination_requested == 0) std::this_thread::sleep_for(hook_event_poll);
+        if (!signals_.termination_requested) std::this_thread::sleep_for(hook_event_poll);
     }
     output_.line_end();
 }

@@ -28,7 +28,7 @@ void HookKeyboardEventCheck::take_events() {
             hook_.end_pause();
         } else if (hook_.paused()) {
             // The operator must see the screen the program stopped on, also after a resize.
-            if (!shown || signals_.resize_pending != 0) display_.present();
+            if (!shown || signals_.resize_pending) display_.present();
             shown = true;
             hook_.wait_while_paused(KeyboardHook::signal_poll_interval);
         } else {
@@ -39,12 +39,11 @@ void HookKeyboardEventCheck::take_events() {
 }
 
 void HookKeyboardEventCheck::take_signals() {
-    if (signals_.termination_requested != 0 ||
+    if (signals_.termination_requested ||
         (hook_.pending_events() & KeyboardHook::terminal_lost) != 0) {
         throw HostTermination{};
     }
-    if (signals_.break_requested != 0) {
-        signals_.break_requested = 0;
+    if (signals_.break_requested.exchange(false)) {
         // SIGINT is a press of the break key: it ends a pause, or raises the break.
         const platform::KeyEvent break_key{platform::Key::break_key, 0, false, true, false};
         hook_.keys_pressed({&break_key, 1});

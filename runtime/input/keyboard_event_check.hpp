@@ -22,8 +22,8 @@ public:
     // precedence, holds the program while paused, and throws BreakStop on a noted break or
     // HostTermination on a termination request.
     void check() override {
-        if (hook_.pending_events() == 0 && signals_.break_requested == 0 &&
-            signals_.termination_requested == 0) [[likely]] {
+        if (hook_.pending_events() == 0 && !signals_.break_requested &&
+            !signals_.termination_requested) [[likely]] {
             return;
         }
         take_events();

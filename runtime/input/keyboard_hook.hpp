@@ -61,6 +61,7 @@ private:
     void raise(Event event);                          // with mutex_ held
 
     std::atomic<unsigned> events_{0};
+    static_assert(std::atomic<unsigned>::is_always_lock_free);
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool paused_ = false;

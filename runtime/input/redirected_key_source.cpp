@@ -18,9 +18,8 @@ KeyCode RedirectedKeySource::read_key() {
     if (byte == 0x0A && after_carriage_return_) byte = handles_.read_input_byte();
     if (!byte) {
         // A wait for input that a signal cut short ends the program as the signal asks.
-        if (signals_.termination_requested != 0) throw HostTermination{};
-        if (signals_.break_requested != 0) {
-            signals_.break_requested = 0;
+        if (signals_.termination_requested) throw HostTermination{};
+        if (signals_.break_requested.exchange(false)) {
             throw BreakStop{};
         }
         raise_error(error_input_past_end);

@@ -21,7 +21,7 @@ void TerminalKeySource::wait() {
     display_.present();
     while (!anything_to_do()) {
         hook_.wait_for_key_or_event(KeyboardHook::signal_poll_interval);
-        if (signals_.resize_pending != 0) display_.present();
+        if (signals_.resize_pending) display_.present();
     }
 }
 
@@ -30,8 +30,8 @@ void TerminalKeySource::empty_type_ahead() {
 }
 
 bool TerminalKeySource::anything_to_do() const {
-    return hook_.key_waiting() || hook_.pending_events() != 0 || signals_.break_requested != 0 ||
-           signals_.termination_requested != 0;
+    return hook_.key_waiting() || hook_.pending_events() != 0 || signals_.break_requested ||
+           signals_.termination_requested;
 }
 
 }  // namespace torvelin::runtime

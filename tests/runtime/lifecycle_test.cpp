@@ -282,7 +282,7 @@ TEST(BreakStop, RuptureAtTheCursorThenTheKeyWait) {
          }},
         {"SIGINT",
          [](ProgramRig& rig, Runtime& rt) {
-             rig.signals.break_requested = 1;
+             rig.signals.break_requested = true;
              rt.statement_hook();
          }},
         {"Ctrl+C reaching the line editor",
@@ -320,7 +320,7 @@ TEST(BreakStop, TypeAheadIsEmptiedAndTheReportGoesToARedirectedOutput) {
     const auto outcome = rig.run([&](Runtime& rt) {
         rt.print_text("1 0 ", Ending::none);
         rig.keys.type_ahead("keys typed during the reading");
-        rig.signals.break_requested = 1;
+        rig.signals.break_requested = true;
         rt.statement_hook();
     });
     EXPECT_EQ(outcome.exit_status, 0);
@@ -337,7 +337,7 @@ TEST(HostTermination, EndsWithoutTextOrKeyWaitAndTheFilesWritten) {
         std::function<void(ProgramRig&)> request;
     };
     const Case cases[] = {
-        {"a termination signal", [](ProgramRig& rig) { rig.signals.termination_requested = 1; }},
+        {"a termination signal", [](ProgramRig& rig) { rig.signals.termination_requested = true; }},
         {"the terminal gone", [](ProgramRig& rig) { rig.hook.input_ended(); }},
     };
     for (const Case& c : cases) {

@@ -112,10 +112,10 @@ TEST(TerminalDisplay, ResizeSignalRedrawsAtTheNewSize) {
     pty.resize({24, 70});
     terminal.resize({24, 70});
     terminal.feed("\x1b[Hleft over by the terminal's own reflow");
-    signals.resize_pending = 1;
+    signals.resize_pending = true;
     display.present();
     terminal.feed(pty.take_output());
-    EXPECT_EQ(signals.resize_pending, 0);
+    EXPECT_FALSE(signals.resize_pending);
     EXPECT_EQ(display.size(), (TerminalSize{24, 70}));
     EXPECT_TRUE(terminal.shows(display.frame()));
     EXPECT_EQ(terminal.scrolled_lines(), 0);

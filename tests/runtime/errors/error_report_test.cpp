@@ -54,7 +54,7 @@ public:
         const Arrival arrival = arrivals.front();
         arrivals.pop_front();
         buffer.insert(buffer.end(), arrival.keys.begin(), arrival.keys.end());
-        if (arrival.terminate) signals_.termination_requested = 1;
+        if (arrival.terminate) signals_.termination_requested = true;
     }
     void empty_type_ahead() override {
         log("empty");
@@ -216,7 +216,7 @@ TEST(ErrorReport, KeyWaitEndsWhenTheHostAsksTheProgramToEnd) {
         SCOPED_TRACE(requested_before);
         Reports run(false);
         ScriptedKeys keys(run.signals, [] { return std::size_t{0}; });
-        if (requested_before) run.signals.termination_requested = 1;
+        if (requested_before) run.signals.termination_requested = true;
         keys.arrivals = {{"", true}};
         EXPECT_NO_THROW(run.reports.key_wait(keys));
         EXPECT_EQ(run.handles.output().substr(run.handles.output().size() - 2), "\r\n");

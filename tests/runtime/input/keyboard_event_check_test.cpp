@@ -104,23 +104,23 @@ TEST_F(CheckFixture, PrinterEchoWhilePausedTogglesAndEndsThePause) {
 }
 
 TEST_F(CheckFixture, InterruptSignalIsTheBreakKey) {
-    signals.break_requested = 1;
+    signals.break_requested = true;
     EXPECT_THROW(check.check(), BreakStop);
-    EXPECT_EQ(signals.break_requested, 0);
+    EXPECT_FALSE(signals.break_requested);
 
     press({pause_key});
-    std::thread sender = when_paused([this] { signals.break_requested = 1; });
+    std::thread sender = when_paused([this] { signals.break_requested = true; });
     EXPECT_NO_THROW(check.check());  // while paused it only ends the pause
     sender.join();
 }
 
 TEST_F(CheckFixture, TerminationEndsTheProgramAlsoFromAPause) {
-    signals.termination_requested = 1;
+    signals.termination_requested = true;
     EXPECT_THROW(check.check(), HostTermination);
 
-    signals.termination_requested = 0;
+    signals.termination_requested = false;
     press({pause_key});
-    std::thread sender = when_paused([this] { signals.termination_requested = 1; });
+    std::thread sender = when_paused([this] { signals.termination_requested = true; });
     EXPECT_THROW(check.check(), HostTermination);
     sender.join();
 }
@@ -140,7 +140,7 @@ TEST(KeyboardEventCheck, RealSignalsReachTheCheck) {
     EXPECT_THROW(check.check(), BreakStop);
     std::raise(SIGHUP);
     EXPECT_THROW(check.check(), HostTermination);
-    platform::signal_flags().termination_requested = 0;
+    platform::signal_flags().termination_requested = false;
 }
 
 }  // namespace

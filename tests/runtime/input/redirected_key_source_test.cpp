@@ -89,12 +89,12 @@ TEST(RedirectedKeySource, AWaitCutShortBySignalEndsAsTheSignalAsks) {
     platform::MemoryDisplay display;
     platform::SignalFlags signals;
     RedirectedKeySource source(handles, display, signals);
-    signals.termination_requested = 1;
+    signals.termination_requested = true;
     EXPECT_THROW(source.read_key(), HostTermination);
-    signals.termination_requested = 0;
-    signals.break_requested = 1;
+    signals.termination_requested = false;
+    signals.break_requested = true;
     EXPECT_THROW(source.read_key(), BreakStop);
-    EXPECT_EQ(signals.break_requested, 0);
+    EXPECT_FALSE(signals.break_requested);
 }
 
 }  // namespace

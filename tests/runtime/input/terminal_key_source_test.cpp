@@ -55,7 +55,7 @@ TEST_F(TerminalKeySourceTest, WaitReturnsAtOnceForAnEventOrASignal) {
 
     std::thread sender([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        signals.termination_requested = 1;
+        signals.termination_requested = true;
     });
     source.wait();  // woken by its look at the signal flags
     sender.join();
