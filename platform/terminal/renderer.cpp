@@ -70,13 +70,21 @@ std::uint8_t commonest_blank_attribute(const Frame& frame, TerminalSize size) {
 // One update in the making: the bytes so far and what they leave the terminal in.
 class Drawing {
 public:
-    Drawing(const TerminalSequences& sequences, TerminalSize size)
-        : s_(sequences), size_(size), columns_(visible_columns(size)) {}
+    Drawing(const TerminalSequences& sequences, TerminalSize size, const Frame& next)
+        : s_(sequences),
+          size_(size),
+          columns_(visible_columns(size)),
+          // Erasing reaches the terminal's row ends and its bottom, which on a larger terminal
+          // are not the program's cells.
+          erases_to_ends_(s_.erases_in_background && size.rows <= Frame::height &&
+                          size.columns <= Frame::width),
+          blank_tail_start_(blank_tail_start(next)) {}
 
     std::string out;
     std::optional<std::uint8_t> pen;  // empty when not known
     int row = -1;                     // cursor position; -1 when not known
     int column = -1;
+    bool rest_erased = false;  // everything from the cursor down was erased: no row is left
 
     // The cells of one row that `baseline` (nullptr: nothing known) does not show as `next` does.
     void draw_row(int r, const Frame* baseline, const Frame& next) {
@@ -88,12 +96,19 @@ public:
                 ++c;
                 continue;
             }
-            reach(r, c, next);
-            const int end = erasable_run_end(r, c, next, changed);
-            if (end > c) {
+            if (erases_the_rest(r, c, baseline, next)) {
+                reach(r, c, next);
                 set_pen(next.at(r, c).attribute);
-                out += s_.erase_run[static_cast<std::size_t>(end - c)];
-                c = end;
+                out += s_.erase_below;
+                rest_erased = true;
+                return;
+            }
+            reach(r, c, next);
+            const Erase erase = erasable_run(r, c, next, changed);
+            if (erase.sequence != nullptr) {
+                set_pen(next.at(r, c).attribute);
+                out += *erase.sequence;
+                c = erase.end;
             } else {
                 write(next.at(r, c), r, c);
                 ++c;
@@ -167,23 +182,79 @@ public:
     }
 
 private:
-    // Where a run of blanks in one attribute that starts at the changed cell c ends, when erasing
-    // it in the background colour is shorter than writing blanks; c itself when it is not.
-    template <typename Changed>
-    int erasable_run_end(int r, int c, const Frame& next, const Changed& changed) const {
-        const Cell& first = next.at(r, c);
-        if (!s_.erases_in_background || s_.erase_run[1].empty()) return c;
-        if (!is_blank(first.character) || (first.attribute & blink_bit) != 0) return c;
-        int end = c;
-        while (end < columns_ && is_blank(next.at(r, end).character) &&
-               next.at(r, end).attribute == first.attribute) {
-            ++end;
+    struct Erase {
+        int end = 0;                            // the first cell after the erased ones
+        const std::string* sequence = nullptr;  // nullptr: the cells are written instead
+    };
+
+    bool erasable(const Cell& cell) const {
+        return is_blank(cell.character) && (cell.attribute & blink_bit) == 0;
+    }
+
+    // Row-major index, among the visible cells, of the first cell of the blank run in one
+    // attribute that ends the screen; past the end when the last cell is none or nothing may
+    // erase down to the bottom.
+    int blank_tail_start(const Frame& next) const {
+        const int rows = visible_rows(size_);
+        const int end = rows * columns_;
+        if (!erases_to_ends_ || s_.erase_below.empty() || end == 0) return end;
+        const Cell& last = next.at(rows - 1, columns_ - 1);
+        if (!erasable(last)) return end;
+        int start = end;
+        while (start > 0) {
+            const Cell& cell = next.at((start - 1) / columns_, (start - 1) % columns_);
+            if (!erasable(cell) || cell.attribute != last.attribute) break;
+            --start;
         }
+        return start;
+    }
+
+    // At a changed cell c of the screen's blank tail, one erase of everything below beats
+    // drawing the changed cells that are left, unless they are fewer than its bytes.
+    bool erases_the_rest(int r, int c, const Frame* baseline, const Frame& next) const {
+        const int index = r * columns_ + c;
+        const int end = visible_rows(size_) * columns_;
+        if (index < blank_tail_start_ || index >= end) return false;
+        if (baseline == nullptr) return true;
+        std::size_t changed = 0;
+        for (int k = index; k < end && changed < s_.erase_below.size(); ++k) {
+            const int kr = k / columns_;
+            const int kc = k % columns_;
+            if (!looks_the_same(baseline->at(kr, kc), next.at(kr, kc))) ++changed;
+        }
+        return changed >= s_.erase_below.size();
+    }
+
+    // The cheapest erase of the blank run in one attribute that starts at the changed cell c:
+    // the cells up to the last changed one, or the whole rest of the row where it reaches the
+    // row's end; none when writing the blanks is no longer.
+    template <typename Changed>
+    Erase erasable_run(int r, int c, const Frame& next, const Changed& changed) const {
+        const Cell& first = next.at(r, c);
+        if (!s_.erases_in_background || !erasable(first)) return {};
+        int row_end = c;
+        while (row_end < columns_ && erasable(next.at(r, row_end)) &&
+               next.at(r, row_end).attribute == first.attribute) {
+            ++row_end;
+        }
+        int end = row_end;
         while (end > c && !changed(end - 1)) --end;
         const auto length = static_cast<std::size_t>(end - c);
-        const std::size_t erase_cost =
-            s_.erase_run[length].size() + (end < columns_ ? s_.forward[length].size() : 0);
-        return erase_cost < length ? end : c;
+        Erase best{c, nullptr};
+        std::size_t best_cost = length;
+        if (!s_.erase_run[1].empty()) {
+            const std::size_t cost =
+                s_.erase_run[length].size() + (end < columns_ ? s_.forward[length].size() : 0);
+            if (cost < best_cost) {
+                best = {end, &s_.erase_run[length]};
+                best_cost = cost;
+            }
+        }
+        if (erases_to_ends_ && row_end == columns_ && !s_.erase_to_row_end.empty() &&
+            s_.erase_to_row_end.size() < best_cost) {
+            best = {row_end, &s_.erase_to_row_end};
+        }
+        return best;
     }
 
     // Writes the cell with the cursor at (r, c).
@@ -208,12 +279,14 @@ private:
     const TerminalSequences& s_;
     TerminalSize size_;
     int columns_;
+    bool erases_to_ends_;
+    int blank_tail_start_;
 };
 
 }  // namespace
 
 std::string Renderer::update(const Frame* shown, const Frame& next, TerminalSize size) const {
-    Drawing drawing(sequences_, size);
+    Drawing drawing(sequences_, size, next);
     Frame cleared;
     const Frame* baseline = shown;
     bool cursor_was_shown = false;
@@ -243,7 +316,8 @@ std::string Renderer::update(const Frame* shown, const Frame& next, TerminalSize
         drawing.column = shown->cursor_column;
     }
 
-    for (int row = 0; row < visible_rows(size); ++row) drawing.draw_row(row, baseline, next);
+    for (int row = 0; row < visible_rows(size) && !drawing.rest_erased; ++row)
+        drawing.draw_row(row, baseline, next);
     drawing.set_pen(resting_pen);
 
     const auto style = [&](CursorShape shape) -> const std::string& {

@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace torvelin::platform {
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::open_controlling_terminal(SignalFlags& signals) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    return std::make_unique<TerminalDisplay>(fd, Renderer(TerminalSequences::for_terminal(nullptr)),
-                                             signals);
+    // Inside tmux the bytes reach tmux, whatever terminal TERM names.
+    const char* tmux = std::getenv("TMUX");
+    const bool under_tmux = tmux != nullptr && *tmux != '\0';
+    return std::make_unique<TerminalDisplay>(
+        fd, Renderer(TerminalSequences::for_terminal(nullptr, under_tmux)), signals);
 }
 
 TerminalDisplay::TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals)

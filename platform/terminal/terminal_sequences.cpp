@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace torvelin::platform {
@@ -59,6 +60,13 @@ std::string with_parameter(const char* value, int parameter) {
     return without_padding(tiparm(value, parameter));
 }
 
+// tmux erases in the current background colour, although its own descriptions (tmux-256color,
+// screen*) leave bce and ech out; so does every terminal whose description says bce.
+bool erases_in_current_background(const char* terminal_name, bool under_tmux) {
+    if (under_tmux || std::strncmp(terminal_name, "tmux", 4) == 0) return true;
+    return tigetflag("bce") > 0;
+}
+
 }  // namespace
 
 TerminalSequences TerminalSequences::ansi() {
@@ -79,6 +87,8 @@ TerminalSequences TerminalSequences::ansi() {
     s.blink_on = "\x1b[5m";
     s.attributes_off = "\x1b[m";
     s.clear_and_home = "\x1b[H\x1b[2J";
+    s.erase_to_row_end = "\x1b[K";
+    s.erase_below = "\x1b[J";
     s.hide_cursor = "\x1b[?25l";
     s.show_cursor = "\x1b[?25h";
     s.cursor_style_default = "\x1b[0 q";
@@ -90,10 +100,12 @@ TerminalSequences TerminalSequences::ansi() {
     return s;
 }
 
-TerminalSequences TerminalSequences::for_terminal(const char* terminal_name) {
+TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, bool under_tmux) {
     int status = 0;
     if (setupterm(terminal_name, STDOUT_FILENO, &status) != OK) return ansi();
     TerminalSequences s = ansi();
+    const char* name = terminal_name != nullptr ? terminal_name : std::getenv("TERM");
+    s.erases_in_background = erases_in_current_background(name != nullptr ? name : "", under_tmux);
 
     if (const char* cup = capability("cup")) {
         for (int row = 0; row < addressed_rows; ++row) {
@@ -113,8 +125,15 @@ TerminalSequences TerminalSequences::for_terminal(const char* terminal_name) {
     if (const char* home = capability("home"); home && std::strlen(home) < s.addresses[0].size()) {
         s.addresses[0] = without_padding(home);
     }
-    const char* ech = capability("ech");
-    for (int n = 1; n <= 80; ++n) s.erase_run[n] = ech ? with_parameter(ech, n) : "";
+    // A terminal that erases in the background colour takes the ANSI erase of n cells where its
+    // description lacks one.
+    if (const char* ech = capability("ech")) {
+        for (int n = 1; n <= 80; ++n) s.erase_run[n] = with_parameter(ech, n);
+    } else if (s.erases_in_background) {
+        for (int n = 1; n <= 80; ++n) s.erase_run[n] = formatted("\x1b[%dX", n);
+    }
+    s.erase_to_row_end = plain("el", s.erase_to_row_end);
+    s.erase_below = plain("ed", s.erase_below);
 
     // Eight-colour descriptions leave the bright foregrounds out; the ANSI ones (90-97) stand in,
     // never bold, which some terminals show as a heavier face rather than a brighter colour.
@@ -140,7 +159,6 @@ TerminalSequences TerminalSequences::for_terminal(const char* terminal_name) {
     s.wrap_off = plain("rmam", "");
     s.wrap_on = plain("smam", "");
     s.beep = plain("bel", s.beep);
-    s.erases_in_background = tigetflag("bce") > 0;
     s.last_column_wraps_at_once = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     if (s.wrap_off.empty() || s.wrap_on.empty()) {
         s.wrap_off.clear();

@@ -17,7 +17,8 @@ struct TerminalSequences {
 
     // The description of the named terminal (nullptr: $TERM); where it lacks a sequence the
     // renderer needs, the ANSI one stands in. A terminal without a description gets ansi().
-    static TerminalSequences for_terminal(const char* terminal_name);
+    // `under_tmux` says that the bytes reach tmux (TMUX is set), whatever the name.
+    static TerminalSequences for_terminal(const char* terminal_name, bool under_tmux = false);
     // A terminal known from no description: ANSI and DEC sequences, no erase in the background
     // colour, and a last column that wraps at once.
     static TerminalSequences ansi();
@@ -29,6 +30,8 @@ struct TerminalSequences {
     std::vector<std::string> addresses;      // [row * addressed_columns + column]
     std::array<std::string, 81> forward;     // [n], n = 1 to 80
     std::array<std::string, 81> erase_run;   // [n]; empty when the terminal has none
+    std::string erase_to_row_end;            // from the cursor to the end of its row
+    std::string erase_below;                 // from the cursor to the end of the screen
     std::array<std::string, 16> foreground;  // ANSI colour numbers 0-15
     std::array<std::string, 8> background;   // ANSI colour numbers 0-7
     std::string blink_on;
@@ -42,7 +45,8 @@ struct TerminalSequences {
     std::string wrap_on;
     std::string beep;
 
-    // Erasing paints the cells in the current background colour rather than the default one.
+    // Erasing paints the cells in the current background colour rather than the default one;
+    // only then are the erase sequences used for blank cells.
     bool erases_in_background = false;
     // Writing into the last column moves the cursor to the next row at once, so a write into the
     // bottom-right cell scrolls the terminal.

@@ -191,6 +191,27 @@ const std::vector<Step>& session() {
              blank(f, 0x07);
              cursor(f, 0, 0, true);
          }},
+        {"the dump gives way to the file screen, the rows below blank",
+         [](Frame& f) {
+             card_dump_screen(f);
+             blank(f, 0x07);
+             put(f, 0, 0,
+                 "Les donn\x82"
+                 "es seront stock\x82"
+                 "es dans un ",
+                 0x07);
+             put(f, 0, 36, "fichier-texte", 0x02);
+             put(f, 2, 0, "nom du fichier (sans extension) ? ", 0x07);
+             cursor(f, 2, 34, true);
+         }},
+        {"blank tail in a background colour, a blinking blank run above it",
+         [](Frame& f) {
+             for (int row = 6; row < Frame::height; ++row)
+                 put(f, row, 0, std::string(Frame::width, ' '), 0x17);
+             put(f, 5, 40, std::string(40, ' '), 0x97);
+             put(f, 4, 0, "fin", 0x07);
+             put(f, 4, 3, std::string(77, ' '), 0x20);
+         }},
         {"scattered edits", scattered_edits},
         {"more scattered edits", scattered_edits},
         {"still more scattered edits", scattered_edits},
@@ -208,6 +229,7 @@ const TerminalKind terminal_kinds[] = {
     {"linux", [] { return TerminalSequences::for_terminal("linux"); }},
     {"tmux", [] { return TerminalSequences::for_terminal("tmux-256color"); }},
     {"screen", [] { return TerminalSequences::for_terminal("screen"); }},
+    {"screen_under_tmux", [] { return TerminalSequences::for_terminal("screen", true); }},
     {"unknown", [] { return TerminalSequences::ansi(); }},
 };
 
@@ -267,6 +289,48 @@ TEST(Renderer, OneChangedCellSendsOnlyThatCell) {
     // A cursor address, the pen and the glyph.
     EXPECT_LE(bytes.size(), 24u) << bytes;
     EXPECT_EQ(bytes.find("1 "), std::string::npos) << bytes;
+}
+
+// Blank rows go out as erase sequences only where the terminal erases in the current background
+// colour: its description says so, or tmux stands between (which says so in none of its own).
+TEST(Renderer, ErasesBlankRowsOnlyWhereErasingKeepsTheColour) {
+    struct Case {
+        const char* name;
+        TerminalSequences sequences;
+        bool erases;
+    };
+    const Case cases[] = {
+        {"xterm-256color", TerminalSequences::for_terminal("xterm-256color"), true},
+        {"tmux-256color", TerminalSequences::for_terminal("tmux-256color"), true},
+        {"screen under tmux", TerminalSequences::for_terminal("screen", true), true},
+        {"xterm-256color under tmux", TerminalSequences::for_terminal("xterm-256color", true),
+         true},
+        {"screen", TerminalSequences::for_terminal("screen"), false},
+        {"unknown", TerminalSequences::ansi(), false},
+    };
+    Frame shown;
+    card_dump_screen(shown);
+    Frame next;
+    blank(next, 0x07);
+    put(next, 0, 0,
+        "Les donn\x82"
+        "es seront stock\x82"
+        "es dans un",
+        0x07);
+    put(next, 2, 0, "nom du fichier (sans extension) ? ", 0x07);
+    cursor(next, 2, 34, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Renderer(c.sequences).update(&shown, next, {25, 80});
+        EXPECT_EQ(bytes.find(std::string(8, ' ')) == std::string::npos, c.erases) << bytes;
+        if (c.erases) {
+            EXPECT_LE(bytes.size(), 2 * 100u) << bytes;
+        }
+        EmulatedTerminal terminal({25, 80});
+        terminal.feed(Renderer(c.sequences).update(nullptr, shown, {25, 80}));
+        terminal.feed(bytes);
+        EXPECT_TRUE(terminal.shows(next));
+    }
 }
 
 // libvterm holds the cursor in the last column as most terminals do, so the terminals that wrap
