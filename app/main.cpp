@@ -14,6 +14,7 @@
 #include "platform/host/host_files.hpp"
 #include "platform/host/host_standard_handles.hpp"
 #include "platform/host/signals.hpp"
+#include "platform/host/standard_descriptors.hpp"
 #include "platform/ports/port_backend.hpp"
 #include "platform/setup_error.hpp"
 #include "platform/terminal/memory_display.hpp"
@@ -99,6 +100,7 @@ int run() {
 }  // namespace
 
 int main() {
+    torvelin::platform::open_closed_standard_descriptors();
     // Catching here, whatever is thrown, makes every destructor run: an exception that no handler
     // takes may end the program without unwinding, leaving the terminal in raw mode and the
     // files' last bytes unwritten.

@@ -77,7 +77,7 @@ std::filesystem::path sample_card() {
 }
 
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
-                                const std::string& input) {
+                                const std::string& input, std::vector<int> closed) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
         pipe2(err_pipe, O_CLOEXEC) != 0)
@@ -88,6 +88,7 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
         dup2(in_pipe[0], STDIN_FILENO);
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
+        for (const int fd : closed) close(fd);
         exec_program(directory, env);
     }
     close(in_pipe[0]);

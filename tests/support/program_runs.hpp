@@ -47,8 +47,10 @@ struct RedirectedResult {
 
 // Runs the program with the bytes as standard input, standard output and standard error captured,
 // in its own session (no controlling terminal), with the environment added to a minimal one.
+// The standard descriptors listed in `closed` are closed instead (what they would carry is
+// then empty).
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
-                                const std::string& input);
+                                const std::string& input, std::vector<int> closed = {});
 
 // The program in a pseudo-terminal of the given size, its output read by libvterm.
 class PtySession {
