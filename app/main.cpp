@@ -105,7 +105,12 @@ int main() {
     // takes may end the program without unwinding, leaving the terminal in raw mode and the
     // files' last bytes unwritten.
     try {
-        return run();
+        const int status = run();
+        // A SIGQUIT ends the program as SIGTERM does, then by its own default action, so that
+        // the shell that started it sees how it ended.
+        if (torvelin::platform::signal_flags().quit_requested)
+            torvelin::platform::end_by_signal(SIGQUIT);
+        return status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "torvelin: %s\n", failure.what());
         return 2;
