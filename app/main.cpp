@@ -14,6 +14,7 @@
 #include "platform/host/host_files.hpp"
 #include "platform/host/host_standard_handles.hpp"
 #include "platform/host/signals.hpp"
+#include "platform/host/standard_descriptors.hpp"
 #include "platform/ports/port_backend.hpp"
 #include "platform/setup_error.hpp"
 #include "platform/terminal/memory_display.hpp"
@@ -99,11 +100,17 @@ int run() {
 }  // namespace
 
 int main() {
+    torvelin::platform::open_closed_standard_descriptors();
     // Catching here, whatever is thrown, makes every destructor run: an exception that no handler
     // takes may end the program without unwinding, leaving the terminal in raw mode and the
     // files' last bytes unwritten.
     try {
-        return run();
+        const int status = run();
+        // A SIGQUIT ends the program as SIGTERM does, then by its own default action, so that
+        // the shell that started it sees how it ended.
+        if (torvelin::platform::signal_flags().quit_requested)
+            torvelin::platform::end_by_signal(SIGQUIT);
+        return status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "torvelin: %s\n", failure.what());
         return 2;

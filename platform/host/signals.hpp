@@ -12,16 +12,22 @@ namespace torvelin::platform {
 // signal handler may touch nothing else and two threads read and write them.
 struct SignalFlags {
     std::atomic<bool> break_requested{false};        // SIGINT: Break
-    std::atomic<bool> termination_requested{false};  // SIGTERM, SIGHUP
-    std::atomic<bool> resize_pending{false};         // SIGWINCH
+    std::atomic<bool> termination_requested{false};  // SIGTERM, SIGHUP, SIGQUIT
+    std::atomic<bool> quit_requested{false};         // SIGQUIT: end by it once clean
+    // SIGWINCH, SIGCONT: what the terminal shows is no longer known (its size changed, or the
+    // shell drew on it while the program was stopped).
+    std::atomic<bool> resize_pending{false};
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The one object that signal handlers may touch.
 SignalFlags& signal_flags();
 
-// Installs the program's handlers (SIGPIPE and SIGXFSZ ignored, so that a failed write is an
-// ordinary write failure) and gives the previous ones back when destroyed.
+// Installs the program's handlers and gives the previous ones back when destroyed. SIGPIPE and
+// SIGXFSZ are ignored, so that a failed write is an ordinary write failure. A stop gives the
+// terminal back before the process stops and a continue takes it again; a fatal signal
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal back, then takes its default
+// action.
 class SignalHandlers {
 public:
     SignalHandlers();
@@ -30,8 +36,15 @@ public:
     SignalHandlers& operator=(const SignalHandlers&) = delete;
 
 private:
-    static constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGXFSZ};
+    static constexpr int handled[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGWINCH,
+                                      SIGTSTP, SIGCONT, SIGPIPE, SIGXFSZ, SIGSEGV,
+                                      SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
     struct sigaction previous_[std::size(handled)];
 };
+
+// Ends the process by the signal's default action, without a core dump: what the program had to
+// write is written by then. Used after a SIGQUIT, so that whoever started the program learns how
+// it ended. Returns only if the signal did not end the process.
+void end_by_signal(int number);
 
 }  // namespace torvelin::platform

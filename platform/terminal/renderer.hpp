@@ -38,6 +38,12 @@ public:
     // the frame shows, so that the prompt follows the last screen.
     std::string leave(const Frame& shown, TerminalSize size) const;
 
+    // What lends the terminal to the shell for a while (the program stopped, or dying of a fatal
+    // signal) whatever it shows: plain attributes, the cursor visible in the terminal's own
+    // shape, on a fresh row below the frame or at the bottom. An update from nothing known takes
+    // it back.
+    std::string hand_back(TerminalSize size) const;
+
     const std::string& bell() const { return sequences_.beep; }
 
 private:

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/host/terminal_handover.hpp"
+
 namespace torvelin::platform {
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::open_controlling_terminal(SignalFlags& signals) {
@@ -45,9 +47,12 @@ void TerminalDisplay::present() {
         shown_.reset();
     }
     presented_ = true;
+    const bool redrawn = !shown_;
     const std::string bytes = renderer_.update(shown_ ? &*shown_ : nullptr, frame_, size_);
     write_all(bytes);
     shown_ = frame_;
+    // The way to lend the terminal depends on its size only, which is new at every redraw.
+    if (redrawn) keep_screen_handover(fd_, renderer_.hand_back(size_), "");
 }
 
 void TerminalDisplay::bell() {
@@ -57,6 +62,7 @@ void TerminalDisplay::bell() {
 void TerminalDisplay::finish() {
     if (finished_) return;
     finished_ = true;
+    forget_screen_handover();
     // A program that never showed anything leaves the terminal as it found it.
     if (!presented_) return;
     present();

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/host/terminal_handover.hpp"
+
 namespace torvelin::platform {
 namespace {
 
@@ -43,6 +45,7 @@ TerminalKeyboard::TerminalKeyboard(int fd, const std::string& terminal_type, Key
         throw std::system_error(error, std::generic_category(), "setting the terminal's modes");
     }
     raw_ = true;
+    keep_terminal_modes(fd_, saved_, raw);
     // What was typed before has been through the terminal's own line rules: its Enter keys
     // arrive as line feeds, which are carriage returns again here.
     int queued = 0;
@@ -80,6 +83,7 @@ void TerminalKeyboard::restore() {
         reader_.join();
     }
     if (raw_) {
+        forget_terminal_modes();
         tcsetattr(fd_, TCSANOW, &saved_);
         raw_ = false;
     }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,14 +28,25 @@ std::vector<std::string> environment_strings(const Environment& env) {
     return strings;
 }
 
-[[noreturn]] void exec_program(const std::filesystem::path& directory, const Environment& env) {
+// The program itself, or an interactive shell to start it from.
+[[noreturn]] void exec_program(const std::filesystem::path& directory, const Environment& env,
+                               bool shell = false) {
     if (chdir(directory.c_str()) != 0) _exit(126);
+    // A run that ends by a signal leaves no core file behind.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     std::vector<std::string> strings = environment_strings(env);
     std::vector<char*> envp;
     for (std::string& s : strings) envp.push_back(s.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(TORVELIN_BINARY), nullptr};
-    execve(TORVELIN_BINARY, argv, envp.data());
+    if (shell) {
+        char* argv[] = {const_cast<char*>("/bin/bash"), const_cast<char*>("--norc"),
+                        const_cast<char*>("--noprofile"), const_cast<char*>("-i"), nullptr};
+        execve("/bin/bash", argv, envp.data());
+    } else {
+        char* argv[] = {const_cast<char*>(TORVELIN_BINARY), nullptr};
+        execve(TORVELIN_BINARY, argv, envp.data());
+    }
     _exit(127);
 }
 
@@ -77,7 +89,7 @@ std::filesystem::path sample_card() {
 }
 
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
-                                const std::string& input) {
+                                const std::string& input, std::vector<int> closed) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
         pipe2(err_pipe, O_CLOEXEC) != 0)
@@ -88,6 +100,7 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
         dup2(in_pipe[0], STDIN_FILENO);
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
+        for (const int fd : closed) close(fd);
         exec_program(directory, env);
     }
     close(in_pipe[0]);
@@ -116,6 +129,21 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
 
 PtySession::PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
                        int columns)
+    : PtySession(directory, env, rows, columns, false) {}
+
+std::unique_ptr<PtySession> PtySession::shell(const std::filesystem::path& directory,
+                                              const Environment& env) {
+    Environment with_prompt = env;
+    with_prompt["PS1"] = "sh> ";
+    return std::unique_ptr<PtySession>(new PtySession(directory, with_prompt, 25, 80, true));
+}
+
+std::string PtySession::program_path() {
+    return TORVELIN_BINARY;
+}
+
+PtySession::PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
+                       int columns, bool run_shell)
     : terminal_(std::make_unique<EmulatedTerminal>(platform::TerminalSize{rows, columns})),
       rows_(rows) {
     winsize size{};
@@ -123,7 +151,7 @@ PtySession::PtySession(const std::filesystem::path& directory, const Environment
     size.ws_col = static_cast<unsigned short>(columns);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
-    if (pid_ == 0) exec_program(directory, env);
+    if (pid_ == 0) exec_program(directory, env, run_shell);
 }
 
 PtySession::~PtySession() {
@@ -174,6 +202,7 @@ int PtySession::wait_for_exit(std::chrono::milliseconds timeout) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             exited_ = true;
             if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) exit_signal_ = WTERMSIG(status);
             while (pump(std::chrono::milliseconds(20))) {
             }
         }
@@ -196,6 +225,16 @@ void PtySession::send_signal(int signal_number) {
         if (left.count() <= 0) return shown;
         pump(std::min(left, std::chrono::milliseconds(50)));
     }
+}
+
+pid_t PtySession::foreground_group() const {
+    return tcgetpgrp(master_);
+}
+
+termios PtySession::modes() const {
+    termios modes{};
+    tcgetattr(master_, &modes);
+    return modes;
 }
 
 void PtySession::hang_up() {

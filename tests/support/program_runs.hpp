@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -47,14 +48,21 @@ struct RedirectedResult {
 
 // Runs the program with the bytes as standard input, standard output and standard error captured,
 // in its own session (no controlling terminal), with the environment added to a minimal one.
+// The standard descriptors listed in `closed` are closed instead (what they would carry is
+// then empty).
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
-                                const std::string& input);
+                                const std::string& input, std::vector<int> closed = {});
 
 // The program in a pseudo-terminal of the given size, its output read by libvterm.
 class PtySession {
 public:
     PtySession(const std::filesystem::path& directory, const Environment& env, int rows = 25,
                int columns = 80);
+    // An interactive bash with job control in the pseudo-terminal instead, its prompt "sh> ", to
+    // start the program from as a user does (type program_path() and Enter).
+    static std::unique_ptr<PtySession> shell(const std::filesystem::path& directory,
+                                             const Environment& env);
+    static std::string program_path();
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -65,7 +73,13 @@ public:
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Reads output until the program ends; its exit status, or -1.
     int wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The signal that ended the program, once wait_for_exit() saw it end; 0 when none did.
+    int exit_signal() const { return exit_signal_; }
     void send_signal(int signal);
+    // The process group that the terminal gives its keys to (the shell's job in the foreground).
+    pid_t foreground_group() const;
+    // The terminal's modes as the program left them (a pseudo-terminal's two sides share them).
+    termios modes() const;
     // Reads output until the terminal shows the frame cell for cell (glyphs, colours, cursor
     // mark) or the time runs out; the faults of the last comparison when it does not.
     ::testing::AssertionResult wait_until_shows(
@@ -82,12 +96,17 @@ public:
     // The indexed foreground colour of a cell (libvterm's palette index).
     int foreground(int row, int column) const;
     bool cursor_visible() const { return terminal_->cursor_visible(); }
+    // The default colours on a cell written at the cursor now: the pen was left plain.
+    bool pen_is_plain() { return terminal_->pen_is_plain(); }
     bool used_alternate_screen() const { return terminal_->used_alternate_screen(); }
     pid_t pid() const { return pid_; }
 
 private:
+    PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
+               int columns, bool run_shell);
     bool pump(std::chrono::milliseconds timeout);
     int master_ = -1;
+    int exit_signal_ = 0;
     pid_t pid_ = -1;
     int exit_status_ = -1;
     bool exited_ = false;

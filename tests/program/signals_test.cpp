@@ -1,0 +1,95 @@
+// Signals from outside while the program holds the terminal: each way it ends or pauses gives the
+// terminal back as the shell had it, and keeps what was written to the files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/program_runs.hpp"
+
+namespace torvelin {
+namespace {
+
+using testing_support::Environment;
+using testing_support::PtySession;
+using testing_support::read_file;
+using testing_support::sample_card;
+using testing_support::TemporaryDirectory;
+
+Environment with_card() {
+    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
+}
+
+bool cooked(const termios& modes) {
+    return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0 &&
+           (modes.c_lflag & ISIG) != 0 && (modes.c_iflag & ICRNL) != 0;
+}
+
+// SIGQUIT at the last question, the dump still in the file's buffer: the file is written and
+// closed, the terminal given back, and the program ends by SIGQUIT.
+TEST(ProgramSignals, QuitEndsLikeTerminationThenByItself) {
+    TemporaryDirectory directory;
+    PtySession terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("888\r\r\r");
+    ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+    terminal.send_signal(SIGQUIT);
+    EXPECT_EQ(terminal.wait_for_exit(), -1);
+    EXPECT_EQ(terminal.exit_signal(), SIGQUIT);
+    EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
+    EXPECT_TRUE(cooked(terminal.modes()));
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
+}
+
+// A fatal signal leaves no time for the files, but the terminal is the shell's again.
+TEST(ProgramSignals, FatalSignalsGiveTheTerminalBackAndKill) {
+    for (const int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        SCOPED_TRACE(signal_number);
+        TemporaryDirectory directory;
+        PtySession terminal(directory.path(), with_card());
+        ASSERT_TRUE(terminal.wait_for_text("): ?"));
+        ASSERT_FALSE(terminal.cursor_visible() && cooked(terminal.modes()));
+        terminal.send_signal(signal_number);
+        terminal.wait_for_exit();
+        EXPECT_EQ(terminal.exit_signal(), signal_number);
+        EXPECT_TRUE(cooked(terminal.modes()));
+        EXPECT_TRUE(terminal.cursor_visible());
+        EXPECT_TRUE(terminal.pen_is_plain());
+    }
+}
+
+// Stopped from the shell with job control and brought back with fg: the whole screen comes back
+// over the shell's lines, and keys are the program's again (Enter accepts, nothing is echoed
+// by the terminal).
+TEST(ProgramSignals, StopAndContinueUnderAShellRedrawAndTakeTheKeysAgain) {
+    TemporaryDirectory directory;
+    const auto shell = PtySession::shell(directory.path(), with_card());
+    ASSERT_TRUE(shell->wait_for_text("sh>"));
+    shell->type(PtySession::program_path() + "\r");
+    ASSERT_TRUE(shell->wait_for_text("(888 en général): ?")) << shell->screen_text();
+    shell->type("88");
+    ASSERT_TRUE(shell->wait_for_text("): ? 88"));
+    kill(-shell->foreground_group(), SIGTSTP);
+    ASSERT_TRUE(shell->wait_for_text("Stopped")) << shell->screen_text();
+    EXPECT_TRUE(shell->cursor_visible());
+    shell->type("fg\r");
+    ASSERT_TRUE(shell->wait_for_text("Lecture des données d'une TELECARTE"))
+        << shell->screen_text();
+    EXPECT_TRUE(shell->wait_for_text("): ? 88\n"));
+    EXPECT_EQ(shell->screen_text().find("Stopped"), std::string::npos) << shell->screen_text();
+    EXPECT_EQ(shell->row(0), "Lecture des données d'une TELECARTE");
+    shell->type("8\r");
+    EXPECT_TRUE(shell->wait_for_text("nom du fichier (sans extension) ?")) << shell->screen_text();
+    shell->type("\x03");
+    ASSERT_TRUE(shell->wait_for_text("Appuyez sur une touche"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shell->type("x");
+    EXPECT_TRUE(shell->wait_for_text("\nsh>")) << shell->screen_text();
+}
+
+}  // namespace
+}  // namespace torvelin
