@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/host/terminal_handover.hpp"
+#include "platform/terminal/terminal_view.hpp"
 
 namespace torvelin::platform {
 
@@ -48,9 +49,10 @@ void TerminalDisplay::present() {
     }
     presented_ = true;
     const bool redrawn = !shown_;
-    const std::string bytes = renderer_.update(shown_ ? &*shown_ : nullptr, frame_, size_);
+    const Frame& next = frame_in_view(frame_, size_.rows, view_);
+    const std::string bytes = renderer_.update(shown_ ? &*shown_ : nullptr, next, size_);
     write_all(bytes);
-    shown_ = frame_;
+    shown_ = next;
     // The way to lend the terminal depends on its size only, which is new at every redraw.
     if (redrawn) keep_screen_handover(fd_, renderer_.hand_back(size_), "");
 }

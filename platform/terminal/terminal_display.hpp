@@ -46,6 +46,7 @@ private:
     Renderer renderer_;
     SignalFlags& signals_;
     Frame frame_;
+    Frame view_;                  // the part of frame_ in view, on a terminal with fewer rows
     std::optional<Frame> shown_;  // what the terminal shows; empty when not known
     TerminalSize size_;
     bool presented_ = false;

@@ -284,6 +284,8 @@ struct Screen::State {
                                               (background & 7) * 16 + (foreground & 15));
     }
 
+    // The frame's cursor follows the service's, shown or not, so that a terminal with fewer rows
+    // than the screen knows which part of it to show.
     void place_cursor_mark() {
         frame.cursor_row = cursor.row - 1;
         frame.cursor_column = std::min(cursor.column, screen_width) - 1;
@@ -312,6 +314,7 @@ void Screen::clear_screen(std::int16_t mode) {
         default:  // 1: nothing in a text mode
             break;
     }
+    state_->place_cursor_mark();
 }
 
 void Screen::set_colour(std::span<const std::int16_t> arguments) {
@@ -330,23 +333,27 @@ int Screen::width() const {
 void Screen::write_text(const Text& text) {
     state_->ensure_set_up();
     state_->text_output(text, state_->console);
+    state_->place_cursor_mark();
 }
 
 void Screen::write_byte(std::uint8_t byte) {
     state_->ensure_set_up();
     state_->hide_cursor_mark();
     state_->character_output(byte);
+    state_->place_cursor_mark();
 }
 
 void Screen::write_text_on_display(const Text& text) {
     state_->ensure_set_up();
     state_->text_output(text, true);
+    state_->place_cursor_mark();
 }
 
 void Screen::write_byte_on_display(std::uint8_t byte) {
     state_->ensure_set_up();
     state_->hide_cursor_mark();
     state_->display_output(byte);
+    state_->place_cursor_mark();
 }
 
 void Screen::line_end() {
@@ -359,6 +366,7 @@ CursorPosition Screen::cursor() const {
 
 void Screen::move_cursor(CursorPosition position) {
     state_->cursor = position;
+    state_->place_cursor_mark();
 }
 
 std::uint8_t Screen::attribute() const {
@@ -372,11 +380,13 @@ bool Screen::output_is_console() const {
 void Screen::echo_glyph(std::uint8_t byte) {
     state_->ensure_set_up();
     state_->put_glyph(byte);
+    state_->place_cursor_mark();
 }
 
 void Screen::display_line_end() {
     state_->ensure_set_up();
     state_->display_line_end();
+    state_->place_cursor_mark();
 }
 
 void Screen::redirected_output(std::uint8_t byte) {

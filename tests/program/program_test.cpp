@@ -258,13 +258,31 @@ TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {
     }
 }
 
-TEST(ProgramInTerminal, SmallerTerminalShowsTheTopRows) {
-    TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card(), 24, 80);
-    ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
-    EXPECT_EQ(terminal.row(0), "Lecture des données d'une TELECARTE");
-    terminal.type("888\r\r\rn\r");
-    EXPECT_EQ(terminal.wait_for_exit(), 0);
+// A terminal with fewer rows than the screen shows the part that holds the cursor: the top rows
+// at the first question, the bottom ones once the break report and the key wait have reached
+// row 25.
+TEST(ProgramInTerminal, SmallerTerminalShowsThePartThatHoldsTheCursor) {
+    for (const int rows : {24, 20}) {
+        SCOPED_TRACE(rows);
+        TemporaryDirectory directory;
+        PtySession terminal(directory.path(), with_card(), rows, 80);
+        ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+        EXPECT_EQ(terminal.row(0), "Lecture des données d'une TELECARTE");
+        // Eight rejected answers of three rows each scroll the screen; the ninth answer shows
+        // once the others have been taken.
+        for (int answer = 0; answer < 8; ++answer) terminal.type("x\r");
+        terminal.type("y");
+        ASSERT_TRUE(terminal.wait_for_text("\n? y")) << terminal.screen_text();
+        terminal.type("\x03");
+        ASSERT_TRUE(terminal.wait_for_text("Appuyez sur une touche pour retourner au système"))
+            << terminal.screen_text();
+        EXPECT_EQ(terminal.row(rows - 2), "? y*Rupture*");
+        EXPECT_EQ(terminal.row(rows - 1), "Appuyez sur une touche pour retourner au système");
+        EXPECT_EQ(terminal.row(rows - 3), "Recommencer depuis le début");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        terminal.type("x");
+        EXPECT_EQ(terminal.wait_for_exit(), 0);
+    }
 }
 
 }  // namespace

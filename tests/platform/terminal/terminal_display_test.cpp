@@ -9,6 +9,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/emulated_terminal.hpp"
 
@@ -119,6 +120,40 @@ TEST(TerminalDisplay, ResizeSignalRedrawsAtTheNewSize) {
     EXPECT_EQ(display.size(), (TerminalSize{24, 70}));
     EXPECT_TRUE(terminal.shows(display.frame()));
     EXPECT_EQ(terminal.scrolled_lines(), 0);
+}
+
+// Fewer rows than the screen: the terminal shows the rows that hold the cursor, hidden or not,
+// and follows it down and back up.
+TEST(TerminalDisplay, ShorterTerminalShowsTheRowsThatHoldTheCursor) {
+    struct Step {
+        int cursor_row;  // 0-based
+        bool cursor_visible;
+        int first_row_shown;
+    };
+    const std::vector<Step> steps = {
+        {24, false, 5}, {5, true, 0}, {22, true, 3}, {19, false, 0}, {20, false, 1}};
+    PseudoTerminal pty({20, 80});
+    SignalFlags signals;
+    EmulatedTerminal terminal({20, 80});
+    TerminalDisplay display(pty.release_terminal(), xterm_renderer(), signals);
+    for (int row = 0; row < Frame::height; ++row)
+        write_text(display.frame(), row, "ligne " + std::to_string(row + 1));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.cursor_row);
+        display.frame().cursor_row = step.cursor_row;
+        display.frame().cursor_column = 3;
+        display.frame().cursor_visible = step.cursor_visible;
+        display.present();
+        terminal.feed(pty.take_output());
+        for (int row = 0; row < 20; ++row)
+            EXPECT_EQ(terminal.row_text(row),
+                      "ligne " + std::to_string(step.first_row_shown + row + 1));
+        EXPECT_EQ(terminal.cursor_visible(), step.cursor_visible);
+        if (step.cursor_visible) {
+            EXPECT_EQ(terminal.cursor_row(), step.cursor_row - step.first_row_shown);
+        }
+        EXPECT_EQ(terminal.scrolled_lines(), 0);
+    }
 }
 
 TEST(TerminalDisplay, FinishGivesTheTerminalBackOnce) {
