@@ -11,6 +11,7 @@
 
 #include "card/card_link.hpp"
 #include "card/reading_dialogue.hpp"
+#include "platform/host/display_with_standard_output.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/host/host_standard_handles.hpp"
 #include "platform/host/signals.hpp"
@@ -60,8 +61,10 @@ int run() {
     std::unique_ptr<platform::TerminalDisplay> terminal =
         platform::TerminalDisplay::open_controlling_terminal(signals);
     platform::MemoryDisplay unseen;
-    platform::Display& display = terminal ? static_cast<platform::Display&>(*terminal)
-                                          : static_cast<platform::Display&>(unseen);
+    platform::DisplayWithStandardOutput display(terminal
+                                                    ? static_cast<platform::Display&>(*terminal)
+                                                    : static_cast<platform::Display&>(unseen),
+                                                handles);
 
     runtime::KeyboardHook hook;
     std::unique_ptr<platform::TerminalKeyboard> keyboard;

@@ -12,24 +12,47 @@ HostStandardHandles::HostStandardHandles()
     : input_is_console_(isatty(STDIN_FILENO) == 1),
       output_is_console_(isatty(STDOUT_FILENO) == 1) {}
 
-void HostStandardHandles::write_output_byte(std::uint8_t byte) {
-    // The console output gives no result to test: a failed write is dropped, as it would be.
+HostStandardHandles::~HostStandardHandles() {
+    flush_output();
+    give_back_unread_input();
+}
+
+void HostStandardHandles::flush_output() {
+    // The console output gives no result to test: what a failed write held is dropped, as each
+    // byte of it would be.
+    std::size_t sent = 0;
+    while (sent < output_held_) {
+        const ssize_t written = ::write(STDOUT_FILENO, output_.data() + sent, output_held_ - sent);
+        if (written > 0) {
+            sent += static_cast<std::size_t>(written);
+        } else if (written == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    output_held_ = 0;
+}
+
+bool HostStandardHandles::fill_input() {
+    flush_output();
     for (;;) {
-        const ssize_t written = ::write(STDOUT_FILENO, &byte, 1);
-        if (written == 1 || (written < 0 && errno != EINTR)) return;
+        const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
+        if (got > 0) {
+            input_next_ = 0;
+            input_end_ = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got == 0 || errno != EINTR) return false;
+        // A writer that never writes must not keep a break or a termination waiting.
+        const SignalFlags& signals = signal_flags();
+        if (signals.break_requested || signals.termination_requested) return false;
     }
 }
 
-std::optional<std::uint8_t> HostStandardHandles::read_input_byte() {
-    std::uint8_t byte = 0;
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-        if (got == 1) return byte;
-        if (got == 0 || errno != EINTR) return std::nullopt;
-        // A writer that never writes must not keep a break or a termination waiting.
-        const SignalFlags& signals = signal_flags();
-        if (signals.break_requested || signals.termination_requested) return std::nullopt;
-    }
+void HostStandardHandles::give_back_unread_input() {
+    const auto unread = static_cast<off_t>(input_end_ - input_next_);
+    // A pipe or a terminal cannot seek: the call fails and nothing changes.
+    if (unread > 0) ::lseek(STDIN_FILENO, -unread, SEEK_CUR);
+    input_next_ = input_end_;
 }
 
 }  // namespace torvelin::platform

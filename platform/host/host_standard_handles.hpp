@@ -1,23 +1,51 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/host/standard_handles.hpp"
 
 namespace torvelin::platform {
 
 // The process's standard input and output. Each counts as the console when it is a terminal; a
 // file, a pipe or another device (the null device included) does not. Decided once, here.
+//
+// A redirected standard output is written a block at a time and a redirected standard input
+// read a block at a time. Before every read the output is flushed, so that whoever feeds the
+// input through a pipe has seen the question first. When the handles go, the output is flushed
+// and a seekable input is put back just after the last byte taken, so that the next reader of a
+// shared file starts there; what was read ahead of a pipe is gone.
 class HostStandardHandles : public StandardHandles {
 public:
     HostStandardHandles();
+    ~HostStandardHandles() override;
+    HostStandardHandles(const HostStandardHandles&) = delete;
+    HostStandardHandles& operator=(const HostStandardHandles&) = delete;
 
     bool input_is_console() const override { return input_is_console_; }
     bool output_is_console() const override { return output_is_console_; }
-    void write_output_byte(std::uint8_t byte) override;
-    std::optional<std::uint8_t> read_input_byte() override;
+    void write_output_byte(std::uint8_t byte) override {
+        if (output_held_ == output_.size()) flush_output();
+        output_[output_held_++] = byte;
+    }
+    void flush_output() override;
+    std::optional<std::uint8_t> read_input_byte() override {
+        if (input_next_ == input_end_ && !fill_input()) return std::nullopt;
+        return input_[input_next_++];
+    }
 
 private:
+    bool fill_input();
+    void give_back_unread_input();
+
     bool input_is_console_;
     bool output_is_console_;
+    std::array<std::uint8_t, 4096> output_{};
+    std::size_t output_held_ = 0;
+    std::array<std::uint8_t, 4096> input_{};
+    std::size_t input_next_ = 0;
+    std::size_t input_end_ = 0;
 };
 
 }  // namespace torvelin::platform

@@ -23,6 +23,8 @@ public:
         output_.push_back(static_cast<char>(byte));
         ++output_writes_;
     }
+    // Every byte is in output() as soon as it is written.
+    void flush_output() override {}
     std::optional<std::uint8_t> read_input_byte() override {
         if (input_.empty()) return std::nullopt;
         const auto byte = static_cast<std::uint8_t>(input_.front());

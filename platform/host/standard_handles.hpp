@@ -6,15 +6,19 @@
 namespace torvelin::platform {
 
 // Standard input and output as the run time sees them: whether each is the console (decided
-// once, at start-up), one-byte writes to a redirected standard output and one-byte reads from a
+// once, at start-up), byte writes to a redirected standard output and byte reads from a
 // redirected standard input.
 class StandardHandles {
 public:
     virtual ~StandardHandles() = default;
     virtual bool input_is_console() const = 0;
     virtual bool output_is_console() const = 0;
-    // One system write per byte, as the redirected screen output and the reports require.
+    // The bytes reach a redirected standard output in the order written, at the latest at the
+    // next flush_output().
     virtual void write_output_byte(std::uint8_t byte) = 0;
+    // Sends whatever written bytes are held: called before every wait for the operator and at
+    // the program's end.
+    virtual void flush_output() = 0;
     // The next byte of a redirected standard input; nothing at its end, and nothing when a
     // signal that asks the program to stop (break, termination) interrupted the wait.
     virtual std::optional<std::uint8_t> read_input_byte() = 0;

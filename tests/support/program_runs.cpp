@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,23 @@ std::string read_file(const std::filesystem::path& path) {
 
 std::filesystem::path sample_card() {
     return std::filesystem::path(TORVELIN_SOURCE_DIR) / "samples" / "card.car";
+}
+
+pid_t start_program(const std::filesystem::path& directory, const Environment& env, int input,
+                    int output, int errors) {
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        setsid();
+        for (int fd : {input, output, errors}) {
+            if (isatty(fd) == 1) ioctl(fd, TIOCSCTTY, 0);
+        }
+        dup2(input, STDIN_FILENO);
+        dup2(output, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+        exec_program(directory, env);
+    }
+    return pid;
 }
 
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,

@@ -46,6 +46,11 @@ struct RedirectedResult {
     std::string errors;    // standard error
 };
 
+// Starts the program in its own session with the descriptors as its standard input, output and
+// error; a terminal among them becomes its controlling terminal. The caller waits for it.
+pid_t start_program(const std::filesystem::path& directory, const Environment& env, int input,
+                    int output, int errors);
+
 // Runs the program with the bytes as standard input, standard output and standard error captured,
 // in its own session (no controlling terminal), with the environment added to a minimal one.
 // The standard descriptors listed in `closed` are closed instead (what they would carry is

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/host/standard_handles.hpp"
+#include "platform/terminal/display.hpp"
+
+namespace torvelin::platform {
+
+// The display and, beside it, a redirected standard output, brought up to date together: the
+// run time presents the display before every wait, and whoever reads the standard output must
+// have all of it by then too.
+class DisplayWithStandardOutput final : public Display {
+public:
+    DisplayWithStandardOutput(Display& display, StandardHandles& handles)
+        : display_(display), handles_(handles) {}
+
+    Frame& frame() override { return display_.frame(); }
+    void present() override {
+        handles_.flush_output();
+        display_.present();
+    }
+    void bell() override { display_.bell(); }
+
+private:
+    Display& display_;
+    StandardHandles& handles_;
+};
+
+}  // namespace torvelin::platform

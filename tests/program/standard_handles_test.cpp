@@ -1,0 +1,157 @@
+// The program's redirected standard handles as a script meets them: whoever feeds the input
+// through a pipe sees each question before the program waits for the answer, the output is
+// whole on every way out, and a script that shares an answers file with the program finds the
+// file's offset just after the last byte the program took.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/support/program_runs.hpp"
+
+namespace torvelin {
+namespace {
+
+using testing_support::Environment;
+using testing_support::read_file;
+using testing_support::run_redirected;
+using testing_support::sample_card;
+using testing_support::start_program;
+using testing_support::TemporaryDirectory;
+
+Environment with_card() {
+    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
+}
+
+// Reads the descriptor into `into` until it holds `text` (true), the other end closes or the
+// time runs out (false).
+bool read_until(int fd, std::string& into, const std::string& text,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (into.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        into.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+void write_all(int fd, const std::string& bytes) {
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+int exit_status_of(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Each answer is written only once its question has arrived on the standard output, as an
+// operator's script on two pipes does; the output is the same as with every answer given at once.
+TEST(RedirectedHandles, EachQuestionArrivesBeforeTheProgramWaitsForItsAnswer) {
+    TemporaryDirectory directory;
+    int input[2], output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t pid = start_program(directory.path(), with_card(), input[0], output[1], 2);
+    ::close(input[0]);
+    ::close(output[1]);
+
+    std::string seen;
+    const std::pair<const char*, const char*> conversation[] = {
+        {"(888 en g\x82n\x82ral): ? ", "888\n"},
+        {"nom du fichier (sans extension) ? ", "\n"},
+        {"pressez ENTREE", "\n"},
+        {"(O/n? ", "n\n"},
+    };
+    for (const auto& [question, answer] : conversation) {
+        ASSERT_TRUE(read_until(output[0], seen, question)) << "waiting for " << question << seen;
+        write_all(input[1], answer);
+    }
+    ::close(input[1]);
+    read_until(output[0], seen, "\x01never\x01");
+    ::close(output[0]);
+    EXPECT_EQ(exit_status_of(pid), 0);
+
+    TemporaryDirectory again;
+    EXPECT_EQ(seen, run_redirected(again.path(), with_card(), "888\n\n\nn\n").output);
+}
+
+// With the keys from a terminal and the output to a pipe, the question is on the pipe while the
+// program waits for a key, and a termination there loses nothing of it.
+TEST(RedirectedHandles, OutputToAPipeIsWholeWhileTheTerminalIsAwaited) {
+    TemporaryDirectory directory;
+    int controller = -1;
+    int terminal = -1;
+    winsize size{25, 80, 0, 0};
+    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, &size), 0);
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t pid = start_program(directory.path(), with_card(), terminal, output[1], terminal);
+    ::close(terminal);
+    ::close(output[1]);
+
+    std::string seen;
+    EXPECT_TRUE(read_until(output[0], seen, "g\x82n\x82ral): ? ")) << seen;
+    ::kill(pid, SIGTERM);
+    // The terminal's side is drained so that the program's screen output never blocks it.
+    std::string screen;
+    read_until(controller, screen, "\x01never\x01", std::chrono::milliseconds(300));
+    EXPECT_EQ(exit_status_of(pid), 0);
+    read_until(output[0], seen, "\x01never\x01");
+    EXPECT_EQ(seen.substr(seen.size() - 2), "? ");
+    ::close(output[0]);
+    ::close(controller);
+}
+
+// `{ torvelin; rest; } < answers`: the rest starts right after the last byte the program took,
+// whichever way it ended. A CR ends a line at once, so the LF after the last one is not taken.
+TEST(RedirectedHandles, AnAnswersFileIsLeftJustAfterTheLastByteTaken) {
+    struct Case {
+        const char* name;
+        std::string taken;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"program end", "888\n\n\nn\n", "REST\n"},
+        {"error report", "888\nA.TXT\n", "\n\nn\n"},
+        {"end on CR", "888\r\r\rn\r", "\nREST\n"},
+        {"end of the input", "888\n", ""},
+        {"a second card", "888\nun\n\no\ndeux\n\nN\n", std::string(5000, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const auto answers = directory.path() / "answers";
+        {
+            const int fd = ::open(answers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ASSERT_GE(fd, 0);
+            write_all(fd, c.taken + c.rest);
+            ::close(fd);
+        }
+        const int input = ::open(answers.c_str(), O_RDONLY | O_CLOEXEC);
+        const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(input, 0);
+        const pid_t pid = start_program(directory.path(), with_card(), input, output, output);
+        EXPECT_EQ(exit_status_of(pid), 0);
+        EXPECT_EQ(::lseek(input, 0, SEEK_CUR), static_cast<off_t>(c.taken.size()));
+        ::close(input);
+        ::close(output);
+        EXPECT_EQ(read_file(answers), c.taken + c.rest);
+    }
+}
+
+}  // namespace
+}  // namespace torvelin
