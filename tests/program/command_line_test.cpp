@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ std::vector<std::string> documented_variables() {
     return names;
 }
 
-TEST(CommandLine, HelpTellsTheUsageEveryVariableAndTheManual) {
+TEST(CommandLine, HelpTellsTheUsageEveryVariableAndTheManualIn80Columns) {
     TemporaryDirectory directory;
     const auto result = run_redirected(directory.path(), {}, one_card, {"--help"});
     EXPECT_EQ(result.exit_status, 0);
@@ -45,6 +46,9 @@ TEST(CommandLine, HelpTellsTheUsageEveryVariableAndTheManual) {
     EXPECT_GE(variables.size(), 5u);
     for (const std::string& variable : variables)
         EXPECT_NE(result.output.find(variable), std::string::npos) << variable;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << "wider than an 80-column terminal: " << line;
     EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
 
