@@ -1,6 +1,6 @@
-// The program's entry: builds the host from the environment, starts the run time on it, runs the
-// reading dialogue and returns the exit status. Every way out goes through the run time's
-// termination and then through the destructors below, which give the terminal back.
+// The program's entry: answers the command line, builds the host from the environment, starts the
+// run time on it, runs the reading dialogue and returns the exit status. Every way out goes through
+// the run time's termination and then through the destructors below, which give the terminal back.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/command_line.hpp"
 #include "card/card_link.hpp"
 #include "card/reading_dialogue.hpp"
 #include "platform/host/display_with_standard_output.hpp"
@@ -102,8 +103,11 @@ int run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     torvelin::platform::open_closed_standard_descriptors();
+    if (const auto status =
+            torvelin::app::answer_command_line({argv + 1, static_cast<std::size_t>(argc - 1)}))
+        return *status;
     // Catching here, whatever is thrown, makes every destructor run: an exception that no handler
     // takes may end the program without unwinding, leaving the terminal in raw mode and the
     // files' last bytes unwritten.

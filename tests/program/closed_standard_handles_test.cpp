@@ -47,7 +47,7 @@ TEST(ClosedStandardHandles, NoFileOfTheProgramTakesTheirPlace) {
         TemporaryDirectory directory;
         Environment env = {{"TORVELIN_PORT", "sim:" + sample_card().string()},
                            {"TORVELIN_PORT_LOG", (directory.path() / "ports.log").string()}};
-        const auto result = run_redirected(directory.path(), env, c.input, c.closed);
+        const auto result = run_redirected(directory.path(), env, c.input, {}, c.closed);
         EXPECT_EQ(result.exit_status, 0) << result.errors;
         const std::string log = read_file(directory.path() / "ports.log");
         EXPECT_TRUE(only_port_accesses(log)) << log.substr(0, 200);

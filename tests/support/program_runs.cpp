@@ -29,9 +29,9 @@ std::vector<std::string> environment_strings(const Environment& env) {
     return strings;
 }
 
-// The program itself, or an interactive shell to start it from.
+// The program itself with the arguments, or an interactive shell to start it from.
 [[noreturn]] void exec_program(const std::filesystem::path& directory, const Environment& env,
-                               bool shell = false) {
+                               const Arguments& arguments, bool shell = false) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     // A run that ends by a signal leaves no core file behind.
     const rlimit no_core{0, 0};
@@ -45,8 +45,11 @@ std::vector<std::string> environment_strings(const Environment& env) {
                         const_cast<char*>("--noprofile"), const_cast<char*>("-i"), nullptr};
         execve("/bin/bash", argv, envp.data());
     } else {
-        char* argv[] = {const_cast<char*>(TORVELIN_BINARY), nullptr};
-        execve(TORVELIN_BINARY, argv, envp.data());
+        std::vector<char*> argv = {const_cast<char*>(TORVELIN_BINARY)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execve(TORVELIN_BINARY, argv.data(), envp.data());
     }
     _exit(127);
 }
@@ -107,7 +110,8 @@ pid_t start_program(const std::filesystem::path& directory, const Environment& e
 }
 
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
-                                const std::string& input, std::vector<int> closed) {
+                                const std::string& input, const Arguments& arguments,
+                                std::vector<int> closed) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
         pipe2(err_pipe, O_CLOEXEC) != 0)
@@ -119,7 +123,7 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
         for (const int fd : closed) close(fd);
-        exec_program(directory, env);
+        exec_program(directory, env, arguments);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
@@ -146,14 +150,14 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
 }
 
 PtySession::PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
-                       int columns)
-    : PtySession(directory, env, rows, columns, false) {}
+                       int columns, const Arguments& arguments)
+    : PtySession(directory, env, rows, columns, arguments, false) {}
 
 std::unique_ptr<PtySession> PtySession::shell(const std::filesystem::path& directory,
                                               const Environment& env) {
     Environment with_prompt = env;
     with_prompt["PS1"] = "sh> ";
-    return std::unique_ptr<PtySession>(new PtySession(directory, with_prompt, 25, 80, true));
+    return std::unique_ptr<PtySession>(new PtySession(directory, with_prompt, 25, 80, {}, true));
 }
 
 std::string PtySession::program_path() {
@@ -161,7 +165,7 @@ std::string PtySession::program_path() {
 }
 
 PtySession::PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
-                       int columns, bool run_shell)
+                       int columns, const Arguments& arguments, bool run_shell)
     : terminal_(std::make_unique<EmulatedTerminal>(platform::TerminalSize{rows, columns})),
       rows_(rows) {
     winsize size{};
@@ -169,7 +173,7 @@ PtySession::PtySession(const std::filesystem::path& directory, const Environment
     size.ws_col = static_cast<unsigned short>(columns);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
-    if (pid_ == 0) exec_program(directory, env, run_shell);
+    if (pid_ == 0) exec_program(directory, env, arguments, run_shell);
 }
 
 PtySession::~PtySession() {

@@ -22,6 +22,7 @@
 namespace torvelin::testing_support {
 
 using Environment = std::map<std::string, std::string>;
+using Arguments = std::vector<std::string>;
 
 // A fresh directory under the system's temporary directory, removed with its contents.
 class TemporaryDirectory {
@@ -56,13 +57,14 @@ pid_t start_program(const std::filesystem::path& directory, const Environment& e
 // The standard descriptors listed in `closed` are closed instead (what they would carry is
 // then empty).
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
-                                const std::string& input, std::vector<int> closed = {});
+                                const std::string& input, const Arguments& arguments = {},
+                                std::vector<int> closed = {});
 
 // The program in a pseudo-terminal of the given size, its output read by libvterm.
 class PtySession {
 public:
     PtySession(const std::filesystem::path& directory, const Environment& env, int rows = 25,
-               int columns = 80);
+               int columns = 80, const Arguments& arguments = {});
     // An interactive bash with job control in the pseudo-terminal instead, its prompt "sh> ", to
     // start the program from as a user does (type program_path() and Enter).
     static std::unique_ptr<PtySession> shell(const std::filesystem::path& directory,
@@ -108,7 +110,7 @@ public:
 
 private:
     PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
-               int columns, bool run_shell);
+               int columns, const Arguments& arguments, bool run_shell);
     bool pump(std::chrono::milliseconds timeout);
     int master_ = -1;
     int exit_signal_ = 0;

@@ -1,0 +1,73 @@
+#include "app/command_line.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace torvelin::app {
+
+namespace {
+
+constexpr int usage_error_status = 2;
+
+// Kept within 80 columns, the width of the terminal it is most often read on.
+constexpr const char* help_text =
+    "Usage: torvelin [--help | --version]\n"
+    "\n"
+    "Reads the 256-bit memory of a French prepaid phone card (a TELECARTE) through\n"
+    "a home-made card connector on a PC parallel port, shows the bits on a text\n"
+    "screen and stores them in a \".CAR\" text file, card after card. The dialogue\n"
+    "is in French; with no argument it starts at once and asks for the port's base\n"
+    "address (888), a file name and the card.\n"
+    "\n"
+    "Options:\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  TORVELIN_PORT         auto (the default: the Linux parallel-port driver),\n"
+    "                        ppdev:DEVICE, devport, sim:FILE (a simulated connector\n"
+    "                        holding the card image FILE) or sim: (no card)\n"
+    "  TORVELIN_PORT_PACE    microseconds between port accesses (default 20;\n"
+    "                        0 turns pacing off)\n"
+    "  TORVELIN_PORT_LOG     a file to which one line per port access is appended\n"
+    "  TORVELIN_DRIVE_A ... TORVELIN_DRIVE_Z\n"
+    "                        host directories that stand for DOS drive letters\n"
+    "  TORVELIN_LPT1 ... TORVELIN_LPT3\n"
+    "                        devices or files that stand for the printers\n"
+    "                        (default /dev/lp0 ... /dev/lp2)\n"
+    "\n"
+    "The manual: man torvelin\n";
+
+// Standard output may be a full disk or a closed pipe: an answer that did not reach it is a
+// failure, not a success.
+int print_answer(const char* text) {
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    std::fprintf(stderr, "torvelin: standard output: %s\n", std::strerror(errno));
+    return usage_error_status;
+}
+
+}  // namespace
+
+std::optional<int> answer_command_line(std::span<const char* const> arguments) {
+    if (arguments.empty()) return std::nullopt;
+    if (arguments.size() == 1) {
+        const std::string_view argument = arguments[0];
+        if (argument == "--help") return print_answer(help_text);
+        if (argument == "--version") return print_answer("torvelin " TORVELIN_VERSION "\n");
+    }
+    // The first argument that is not understood is the one named: a second one after --help,
+    // say, or the only one.
+    const std::string_view first = arguments[0];
+    const char* unexpected = arguments.size() > 1 && (first == "--help" || first == "--version")
+                                 ? arguments[1]
+                                 : arguments[0];
+    std::fprintf(stderr,
+                 "torvelin: unexpected argument '%s'; usage: torvelin [--help | --version]\n",
+                 unexpected);
+    return usage_error_status;
+}
+
+}  // namespace torvelin::app
