@@ -31,7 +31,7 @@ std::vector<std::string> environment_strings(const Environment& env) {
 
 // The program itself with the arguments, or an interactive shell to start it from.
 [[noreturn]] void exec_program(const std::filesystem::path& directory, const Environment& env,
-                               const Arguments& arguments, bool shell = false) {
+                               const Arguments& arguments = {}, bool shell = false) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     // A run that ends by a signal leaves no core file behind.
     const rlimit no_core{0, 0};
