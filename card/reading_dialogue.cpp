@@ -136,7 +136,123 @@ void input_text(runtime::Runtime& rt, const Text& prompt,
     rt.from(end_at).end_of_statement();
 }
 
-enum class Screen { title, file };
+enum class Screen { title, file, read };
+
+// The title screen asks for the port address.
+void show_title_screen(runtime::Runtime& rt, DialogueVariables& v) {
+    rt.statement_hook();
+    rt.from(at::title_clear).clear_screen();
+    rt.statement_hook();
+    rt.from(at::title_yellow).set_colour(foreground(yellow));
+    rt.statement_hook();
+    rt.from(at::title_print).print_text(texts::title, Ending::line_end);
+    rt.from(at::title_grey).set_colour(foreground(light_grey));
+    rt.statement_hook();
+    rt.from(at::title_empty_line).print_text("", Ending::line_end);
+    rt.statement_hook();
+    rt.from(at::address_green).set_colour(foreground(green));
+    rt.from(at::address_print).print_text(texts::address, Ending::none);
+    rt.from(at::address_grey).set_colour(foreground(light_grey));
+    rt.statement_hook();
+    rt.from(at::base_print).print_text(texts::of_the_base, Ending::none);
+    rt.from(at::port_green).set_colour(foreground(green));
+    rt.from(at::port_print).print_text(texts::parallel_port, Ending::none);
+    rt.statement_hook();
+    rt.from(at::usual_grey).set_colour(foreground(light_grey));
+    rt.from(at::usual_print).print_text(texts::usually_888, Ending::none);
+    rt.statement_hook();
+    input_number(rt, "", at::address_input, at::address_take, at::address_end, v.port_address);
+    rt.statement_hook();
+    rt.from(at::title_last_line).print_text("", Ending::line_end);
+}
+
+// Without a card, the dialogue starts again from the title screen, keeping nothing.
+Screen card_not_detected(runtime::Runtime& rt, DialogueVariables& v) {
+    rt.statement_hook();
+    rt.from(at::not_detected_print).print_text(texts::not_detected, Ending::line_end);
+    rt.statement_hook();
+    input_text(rt, texts::press_enter, text_without_question_mark, at::press_enter_input,
+               at::press_enter_take, at::press_enter_end, v.answer);
+    rt.statement_hook();
+    rt.from(at::state_reset).state_reset();
+    // The state reset keeps nothing of the dialogue but its place in it.
+    v = DialogueVariables{};
+    return Screen::title;
+}
+
+// The file screen asks for the file name, opens the file and looks for the card.
+Screen show_file_screen(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
+    rt.statement_hook();
+    rt.from(at::file_clear).clear_screen();
+    rt.statement_hook();
+    rt.from(at::stored_print).print_text(texts::stored_in, Ending::none);
+    rt.statement_hook();
+    rt.from(at::text_file_green).set_colour(foreground(green));
+    rt.from(at::text_file_print).print_text(texts::text_file, Ending::none);
+    rt.from(at::extension_grey).set_colour(foreground(light_grey));
+    rt.from(at::extension_print).print_text(texts::with_extension, Ending::line_end);
+    rt.statement_hook();
+    rt.from(at::file_empty_line).print_text("", Ending::line_end);
+    rt.statement_hook();
+    input_text(rt, texts::file_name_prompt, text_without_question_mark, at::name_input,
+               at::name_take, at::name_end, v.file_name);
+    rt.statement_hook();
+    if (v.file_name.empty()) v.file_name = texts::default_name;
+    rt.statement_hook();
+    rt.from(at::name_join);
+    v.file_name = runtime::join_texts(v.file_name, texts::extension);
+    rt.statement_hook();
+    rt.from(at::open).open_file(v.file_name, dump_file);
+    rt.statement_hook();
+    v.data_register = v.port_address;
+    rt.from(at::status_sum);
+    v.status_register = runtime::single_sum(v.port_address, 1);
+    rt.statement_hook();
+    input_text(rt, texts::insert_card, text_without_question_mark, at::insert_input,
+               at::insert_take, at::insert_end, v.answer);
+    rt.statement_hook();
+    rt.from(at::detection_write);
+    link.write_data(v.data_register, detection_write);
+    rt.statement_hook();
+    rt.from(at::detection_read);
+    v.sample = link.read_status(v.status_register, card_present_mask);
+    rt.statement_hook();
+    if (v.sample == 0) return card_not_detected(rt, v);
+    return Screen::read;
+}
+
+// The read screen resets the card, reads and shows its bits, and asks for another card; the
+// answer n or N ends the program.
+Screen show_read_screen(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
+    rt.statement_hook();
+    rt.from(at::read_clear).clear_screen();
+    rt.statement_hook();
+    rt.from(at::reset_first);
+    link.write_data(v.data_register, reset_first_write);
+    rt.statement_hook();
+    rt.from(at::reset_second);
+    link.write_data(v.data_register, reset_second_write);
+    rt.statement_hook();
+    rt.from(at::heading_yellow).set_colour(foreground(yellow));
+    rt.from(at::heading_print).print_text(texts::heading, Ending::line_end);
+    rt.from(at::heading_grey).set_colour(foreground(light_grey));
+    run_read_loop(rt, link, v);
+    rt.statement_hook();
+    rt.from(at::summary_empty_line).print_text("", Ending::line_end);
+    rt.from(at::summary_file_word).print_text(texts::file_word, Ending::none);
+    rt.from(at::summary_name).print_text(v.file_name, Ending::none);
+    rt.from(at::summary_available).print_text(texts::available, Ending::line_end);
+    rt.from(at::summary_last_line).print_text("", Ending::line_end);
+    rt.statement_hook();
+    rt.from(at::close).close_files();
+    rt.statement_hook();
+    input_text(rt, texts::another_card, text_with_question_mark, at::another_input,
+               at::another_take, at::another_end, v.answer);
+    rt.statement_hook();
+    if (v.answer != texts::no_lower && v.answer != texts::no_upper) return Screen::file;
+    rt.statement_hook();
+    rt.from(at::program_end).program_end();
+}
 
 }  // namespace
 
@@ -144,116 +260,18 @@ void run_reading_dialogue(runtime::Runtime& rt, CardLink& link) {
     DialogueVariables v;
     Screen next = Screen::title;
     for (;;) {
-        if (next == Screen::title) {
-            rt.statement_hook();
-            rt.from(at::title_clear).clear_screen();
-            rt.statement_hook();
-            rt.from(at::title_yellow).set_colour(foreground(yellow));
-            rt.statement_hook();
-            rt.from(at::title_print).print_text(texts::title, Ending::line_end);
-            rt.from(at::title_grey).set_colour(foreground(light_grey));
-            rt.statement_hook();
-            rt.from(at::title_empty_line).print_text("", Ending::line_end);
-            rt.statement_hook();
-            rt.from(at::address_green).set_colour(foreground(green));
-            rt.from(at::address_print).print_text(texts::address, Ending::none);
-            rt.from(at::address_grey).set_colour(foreground(light_grey));
-            rt.statement_hook();
-            rt.from(at::base_print).print_text(texts::of_the_base, Ending::none);
-            rt.from(at::port_green).set_colour(foreground(green));
-            rt.from(at::port_print).print_text(texts::parallel_port, Ending::none);
-            rt.statement_hook();
-            rt.from(at::usual_grey).set_colour(foreground(light_grey));
-            rt.from(at::usual_print).print_text(texts::usually_888, Ending::none);
-            rt.statement_hook();
-            input_number(rt, "", at::address_input, at::address_take, at::address_end,
-                         v.port_address);
-            rt.statement_hook();
-            rt.from(at::title_last_line).print_text("", Ending::line_end);
+        switch (next) {
+            case Screen::title:
+                show_title_screen(rt, v);
+                next = Screen::file;
+                break;
+            case Screen::file:
+                next = show_file_screen(rt, link, v);
+                break;
+            case Screen::read:
+                next = show_read_screen(rt, link, v);
+                break;
         }
-
-        // The file screen.
-        rt.statement_hook();
-        rt.from(at::file_clear).clear_screen();
-        rt.statement_hook();
-        rt.from(at::stored_print).print_text(texts::stored_in, Ending::none);
-        rt.statement_hook();
-        rt.from(at::text_file_green).set_colour(foreground(green));
-        rt.from(at::text_file_print).print_text(texts::text_file, Ending::none);
-        rt.from(at::extension_grey).set_colour(foreground(light_grey));
-        rt.from(at::extension_print).print_text(texts::with_extension, Ending::line_end);
-        rt.statement_hook();
-        rt.from(at::file_empty_line).print_text("", Ending::line_end);
-        rt.statement_hook();
-        input_text(rt, texts::file_name_prompt, text_without_question_mark, at::name_input,
-                   at::name_take, at::name_end, v.file_name);
-        rt.statement_hook();
-        if (v.file_name.empty()) v.file_name = texts::default_name;
-        rt.statement_hook();
-        rt.from(at::name_join);
-        v.file_name = runtime::join_texts(v.file_name, texts::extension);
-        rt.statement_hook();
-        rt.from(at::open).open_file(v.file_name, dump_file);
-        rt.statement_hook();
-        v.data_register = v.port_address;
-        rt.from(at::status_sum);
-        v.status_register = runtime::single_sum(v.port_address, 1);
-        rt.statement_hook();
-        input_text(rt, texts::insert_card, text_without_question_mark, at::insert_input,
-                   at::insert_take, at::insert_end, v.answer);
-        rt.statement_hook();
-        rt.from(at::detection_write);
-        link.write_data(v.data_register, detection_write);
-        rt.statement_hook();
-        rt.from(at::detection_read);
-        v.sample = link.read_status(v.status_register, card_present_mask);
-        rt.statement_hook();
-        if (v.sample == 0) {
-            rt.statement_hook();
-            rt.from(at::not_detected_print).print_text(texts::not_detected, Ending::line_end);
-            rt.statement_hook();
-            input_text(rt, texts::press_enter, text_without_question_mark, at::press_enter_input,
-                       at::press_enter_take, at::press_enter_end, v.answer);
-            rt.statement_hook();
-            rt.from(at::state_reset).state_reset();
-            // The state reset keeps nothing of the dialogue but its place in it.
-            v = DialogueVariables{};
-            next = Screen::title;
-            continue;
-        }
-
-        // The read screen.
-        rt.statement_hook();
-        rt.from(at::read_clear).clear_screen();
-        rt.statement_hook();
-        rt.from(at::reset_first);
-        link.write_data(v.data_register, reset_first_write);
-        rt.statement_hook();
-        rt.from(at::reset_second);
-        link.write_data(v.data_register, reset_second_write);
-        rt.statement_hook();
-        rt.from(at::heading_yellow).set_colour(foreground(yellow));
-        rt.from(at::heading_print).print_text(texts::heading, Ending::line_end);
-        rt.from(at::heading_grey).set_colour(foreground(light_grey));
-        run_read_loop(rt, link, v);
-        rt.statement_hook();
-        rt.from(at::summary_empty_line).print_text("", Ending::line_end);
-        rt.from(at::summary_file_word).print_text(texts::file_word, Ending::none);
-        rt.from(at::summary_name).print_text(v.file_name, Ending::none);
-        rt.from(at::summary_available).print_text(texts::available, Ending::line_end);
-        rt.from(at::summary_last_line).print_text("", Ending::line_end);
-        rt.statement_hook();
-        rt.from(at::close).close_files();
-        rt.statement_hook();
-        input_text(rt, texts::another_card, text_with_question_mark, at::another_input,
-                   at::another_take, at::another_end, v.answer);
-        rt.statement_hook();
-        if (v.answer != texts::no_lower && v.answer != texts::no_upper) {
-            next = Screen::file;
-            continue;
-        }
-        rt.statement_hook();
-        rt.from(at::program_end).program_end();
     }
 }
 

@@ -17,7 +17,7 @@ constexpr std::size_t card_bit_count = 256;
 constexpr std::size_t hex_digit_count = card_bit_count / 4;
 // Far above any image with generous spacing; it keeps a device or a stray large file from being
 // read without end.
-constexpr std::size_t largest_image_file = 64 * 1024;
+constexpr std::size_t largest_image_file = std::size_t{64} * 1024;
 
 const char* const expected_digits = "a card image holds 256 binary digits or 64 hexadecimal digits";
 

@@ -36,7 +36,7 @@ constexpr std::array<char16_t, 256> glyphs = {
 constexpr auto reverse_table = [] {
     std::array<std::pair<char16_t, std::uint8_t>, 128> table{};
     for (int i = 0; i < 128; ++i) {
-        table[static_cast<std::size_t>(i)] = {glyphs[static_cast<std::size_t>(128 + i)],
+        table[static_cast<std::size_t>(i)] = {glyphs[128 + static_cast<std::size_t>(i)],
                                               static_cast<std::uint8_t>(128 + i)};
     }
     std::sort(table.begin(), table.end());

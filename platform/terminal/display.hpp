@@ -21,15 +21,15 @@ struct Frame {
     static constexpr int width = 80;
     static constexpr int height = 25;
 
-    std::array<Cell, width * height> cells{};
+    std::array<Cell, std::size_t{width} * height> cells{};
     int cursor_row = 0;     // 0-based position of the cursor mark
     int cursor_column = 0;  // 0-based, 0 to width - 1
     bool cursor_visible = true;
     CursorShape cursor_shape = CursorShape::underline;
 
-    Cell& at(int row, int column) { return cells[static_cast<std::size_t>(row * width + column)]; }
+    Cell& at(int row, int column) { return cells[static_cast<std::size_t>(row) * width + column]; }
     const Cell& at(int row, int column) const {
-        return cells[static_cast<std::size_t>(row * width + column)];
+        return cells[static_cast<std::size_t>(row) * width + column];
     }
     friend bool operator==(const Frame&, const Frame&) = default;
 };

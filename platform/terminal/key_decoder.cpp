@@ -237,7 +237,9 @@ std::vector<KeyEvent> KeyDecoder::force() {
 // mishandles others (a control sequence with a private marker or an intermediate byte reads
 // outside its tables, a run of Esc prefixes past its buffer, Esc P or Esc ] swallow what
 // follows, an 8-bit control byte starts a sequence even in UTF-8). An Esc prefix (Alt) is kept
-// here and put on the key that follows.
+// here and put on the key that follows. One switch over the screen's sequences until the decoder
+// is driven by a table.
+// NOLINTNEXTLINE(readability-function-size)
 void KeyDecoder::screen(std::uint8_t byte, std::vector<KeyEvent>& keys) {
     if (utf8_continuations_ > 0) {
         if (byte >= 0x80 && byte <= 0xBF) {

@@ -47,6 +47,8 @@ std::string without_padding(const char* sequence) {
 // A string capability of the loaded description, or nullptr when it has none.
 const char* capability(const char* name) {
     char* value = tigetstr(name);
+    // The library answers (char*)-1 for a name that is no string capability.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
     return value;
 }
@@ -71,7 +73,7 @@ bool erases_in_current_background(const char* terminal_name, bool under_tmux) {
 
 TerminalSequences TerminalSequences::ansi() {
     TerminalSequences s;
-    s.addresses.reserve(addressed_rows * addressed_columns);
+    s.addresses.reserve(std::size_t{addressed_rows} * addressed_columns);
     for (int row = 0; row < addressed_rows; ++row) {
         for (int column = 0; column < addressed_columns; ++column) {
             s.addresses.push_back(ansi_cursor_address(row, column));
@@ -110,7 +112,7 @@ TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, boo
     if (const char* cup = capability("cup")) {
         for (int row = 0; row < addressed_rows; ++row) {
             for (int column = 0; column < addressed_columns; ++column) {
-                s.addresses[static_cast<std::size_t>(row * addressed_columns + column)] =
+                s.addresses[static_cast<std::size_t>(row) * addressed_columns + column] =
                     without_padding(tiparm(cup, row, column));
             }
         }

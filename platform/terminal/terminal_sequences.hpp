@@ -24,7 +24,7 @@ struct TerminalSequences {
     static TerminalSequences ansi();
 
     const std::string& move_to(int row, int column) const {
-        return addresses[static_cast<std::size_t>(row * addressed_columns + column)];
+        return addresses[static_cast<std::size_t>(row) * addressed_columns + column];
     }
 
     std::vector<std::string> addresses;      // [row * addressed_columns + column]

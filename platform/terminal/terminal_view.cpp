@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_view.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace torvelin::platform {
 
@@ -13,7 +14,7 @@ int first_row_in_view(const Frame& frame, int terminal_rows) {
 const Frame& frame_in_view(const Frame& frame, int terminal_rows, Frame& view) {
     const int top = first_row_in_view(frame, terminal_rows);
     if (top == 0) return frame;
-    const auto first = frame.cells.begin() + top * Frame::width;
+    const auto first = frame.cells.begin() + std::ptrdiff_t{top} * Frame::width;
     const auto rest = std::copy(first, frame.cells.end(), view.cells.begin());
     std::fill(rest, view.cells.end(), Cell{});
     view.cursor_row = frame.cursor_row - top;

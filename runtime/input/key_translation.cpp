@@ -85,9 +85,9 @@ KeyCode translate_key(const KeyEvent& key) {
         case Key::end:
             return editing_key(key, code(0x0E), code(0x05));
         case Key::page_up:
-            return editing_key(key, beep, beep);
         case Key::page_down:
-            // Its code 1Ah beeps; as a byte the editor would take it for Ctrl+Z's character.
+            // Page Down's code 1Ah beeps; as a byte the editor would take it for Ctrl+Z's
+            // character.
             return editing_key(key, beep, beep);
         case Key::up:
             return editing_key(key, code(0x1E), ignored);

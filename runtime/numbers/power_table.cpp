@@ -13,7 +13,7 @@ constexpr int positive_entries = 19;
 // Laid out by sign, then position k, then digit d, so that a multiplier is found by index. Every
 // constant is the 64-bit-significand value nearest to its power of ten; the powers from 10^1 to
 // 10^24 are exact.
-constexpr std::array<PowerOfTen, 2 * positive_entries> table{{
+constexpr std::array<PowerOfTen, std::size_t{2} * positive_entries> table{{
     {1, {0xA000000000000000, -60}},     {2, {0xC800000000000000, -57}},
     {3, {0xFA00000000000000, -54}},     {4, {0x9C40000000000000, -50}},
     {5, {0xC350000000000000, -47}},     {6, {0xF424000000000000, -44}},

@@ -87,8 +87,8 @@ struct Screen::State {
 
     void scroll_window() {
         auto& cells = frame.cells;
-        std::copy(cells.begin() + screen_width, cells.begin() + window_bottom * screen_width,
-                  cells.begin());
+        std::copy(cells.begin() + screen_width,
+                  cells.begin() + std::ptrdiff_t{window_bottom} * screen_width, cells.begin());
         blank_row(window_bottom);
         ++scrolls;
     }

@@ -111,7 +111,7 @@ pid_t start_program(const std::filesystem::path& directory, const Environment& e
 
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
                                 const std::string& input, const Arguments& arguments,
-                                std::vector<int> closed) {
+                                const std::vector<int>& closed) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
         pipe2(err_pipe, O_CLOEXEC) != 0)

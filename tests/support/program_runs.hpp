@@ -58,7 +58,7 @@ pid_t start_program(const std::filesystem::path& directory, const Environment& e
 // then empty).
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
                                 const std::string& input, const Arguments& arguments = {},
-                                std::vector<int> closed = {});
+                                const std::vector<int>& closed = {});
 
 // The program in a pseudo-terminal of the given size, its output read by libvterm.
 class PtySession {

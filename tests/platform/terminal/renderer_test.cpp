@@ -14,6 +14,7 @@ namespace torvelin::platform {
 namespace {
 
 using testing_support::EmulatedTerminal;
+using namespace std::string_literals;
 
 void put(Frame& frame, int row, int column, const std::string& bytes, std::uint8_t attribute) {
     for (char byte : bytes) {
@@ -91,7 +92,8 @@ struct Step {
     std::function<void(Frame&)> change;
 };
 
-// One session's screens, each drawn over the one before.
+// One session's screens, each drawn over the one before: a table, however long it grows.
+// NOLINTNEXTLINE(readability-function-size)
 const std::vector<Step>& session() {
     static const std::vector<Step> steps = {
         {"title screen",
@@ -155,9 +157,9 @@ const std::vector<Step>& session() {
                  f.at(byte / 64, byte % 64) = Cell{static_cast<std::uint8_t>(byte), 0x07};
              }
              put(f, 5, 0, "\xC9\xCD\xCD\xBB", 0x0B);
-             put(f, 6, 0, "\xBA\x00\x08\xBA", 0x0B);
+             put(f, 6, 0, "\xBA\x00\x08\xBA"s, 0x0B);
              put(f, 7, 0, "\xC8\xCD\xCD\xBC", 0x0B);
-             put(f, 8, 0, "\x82\x8A\x85\x87\x88\x93\x97\x1B\x08\x00!", 0x07);
+             put(f, 8, 0, "\x82\x8A\x85\x87\x88\x93\x97\x1B\x08\x00!"s, 0x07);
              cursor(f, 8, 11, false);
          }},
         {"blink and backgrounds",

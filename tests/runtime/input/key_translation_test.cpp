@@ -13,7 +13,6 @@ using platform::KeyEvent;
 constexpr KeyCode byte(std::uint8_t value) {
     return {KeyCode::Kind::byte, value};
 }
-constexpr KeyCode beep{KeyCode::Kind::beep, 0};
 constexpr KeyCode ignored{KeyCode::Kind::ignored, 0};
 
 KeyEvent key(Key which, bool shift = false, bool ctrl = false, bool alt = false) {
