@@ -246,7 +246,7 @@ TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportByWhereTheBreakCameFrom) 
         ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ?"));
         terminal.type("abcdefghijk\x1b[H");
         ASSERT_TRUE(terminal.wait_for_text("? abcdefghijk"));
-        ASSERT_TRUE(terminal.wait_for_cursor_column(34));
+        ASSERT_TRUE(terminal.wait_for_cursor_shown_at(34));
         if (c.by_signal) {
             terminal.send_signal(SIGINT);
         } else {

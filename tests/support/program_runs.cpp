@@ -216,9 +216,9 @@ bool PtySession::wait_for_text(const std::string& utf8_text, std::chrono::millis
     }
 }
 
-bool PtySession::wait_for_cursor_column(int column, std::chrono::milliseconds timeout) {
+bool PtySession::wait_for_cursor_shown_at(int column, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (cursor_column() != column) {
+    while (!cursor_visible() || cursor_column() != column) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         pump(std::chrono::milliseconds(50));
     }
