@@ -19,7 +19,13 @@ struct RunTimeError {
 // Ways out of the dialogue that are not errors; each unwinds to the program's entry, which runs the
 // termination sequence. Nothing calls exit() in the middle of the program.
 struct ProgramEnd {};  // the program end: nothing more is written
-struct BreakStop {};   // Break noted by the keyboard-event check, or Ctrl+C reaching the editor
+// Break noted by the keyboard-event check, or the break code reaching the editor as a key.
+struct BreakStop {
+    // The terminal's Ctrl+C key, noted by the hook: at an input, "*Rupture*" follows the typed
+    // text as it does after the break code; a break from outside (SIGINT) leaves it where the
+    // cursor was shown.
+    bool typed_at_the_keyboard = false;
+};
 struct HostTermination {};  // SIGTERM or SIGHUP: the termination without the key wait
 
 [[noreturn]] inline void raise_error(int error_number) {

@@ -48,13 +48,13 @@ void TerminalDisplay::present() {
         shown_.reset();
     }
     presented_ = true;
-    const bool redrawn = !shown_;
+    // The way to lend the terminal depends on its size only, which is new at every redraw. It is
+    // kept before the drawing goes out, so that a signal never finds a drawn screen without it.
+    if (!shown_) keep_screen_handover(fd_, renderer_.hand_back(size_), "");
     const Frame& next = frame_in_view(frame_, size_.rows, view_);
     const std::string bytes = renderer_.update(shown_ ? &*shown_ : nullptr, next, size_);
     write_all(bytes);
     shown_ = next;
-    // The way to lend the terminal depends on its size only, which is new at every redraw.
-    if (redrawn) keep_screen_handover(fd_, renderer_.hand_back(size_), "");
 }
 
 void TerminalDisplay::bell() {

@@ -16,6 +16,7 @@ HookKeyboardEventCheck::HookKeyboardEventCheck(KeyboardHook& hook, platform::Dis
 
 void HookKeyboardEventCheck::take_events() {
     bool break_noted = false;
+    bool break_typed = false;
     bool shown = false;
     for (;;) {
         take_signals();
@@ -24,6 +25,10 @@ void HookKeyboardEventCheck::take_events() {
         } else if (hook_.take_event(KeyboardHook::pause)) {
             hook_.toggle_paused();
         } else if (hook_.take_event(KeyboardHook::break_key)) {
+            break_noted = true;
+            break_typed = true;
+            hook_.end_pause();
+        } else if (hook_.take_event(KeyboardHook::break_signal)) {
             break_noted = true;
             hook_.end_pause();
         } else if (hook_.paused()) {
@@ -35,7 +40,7 @@ void HookKeyboardEventCheck::take_events() {
             break;
         }
     }
-    if (break_noted) throw BreakStop{};
+    if (break_noted) throw BreakStop{break_typed};
 }
 
 void HookKeyboardEventCheck::take_signals() {
@@ -43,11 +48,7 @@ void HookKeyboardEventCheck::take_signals() {
         (hook_.pending_events() & KeyboardHook::terminal_lost) != 0) {
         throw HostTermination{};
     }
-    if (signals_.break_requested.exchange(false)) {
-        // SIGINT is a press of the break key: it ends a pause, or raises the break.
-        const platform::KeyEvent break_key{platform::Key::break_key, 0, false, true, false};
-        hook_.keys_pressed({&break_key, 1});
-    }
+    if (signals_.break_requested.exchange(false)) hook_.break_signalled();
 }
 
 }  // namespace torvelin::runtime

@@ -21,6 +21,17 @@ void KeyboardHook::input_ended() {
     changed_.notify_all();
 }
 
+void KeyboardHook::break_signalled() {
+    {
+        std::lock_guard lock(mutex_);
+        if (paused_)
+            paused_ = false;
+        else
+            raise(break_signal);
+    }
+    changed_.notify_all();
+}
+
 void KeyboardHook::key_pressed(const KeyEvent& key) {
     const bool is_break = key.key == Key::break_key;
     const bool is_pause = key.key == Key::pause;

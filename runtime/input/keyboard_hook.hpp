@@ -26,6 +26,7 @@ public:
         pause = 1u << 1,
         break_key = 1u << 2,
         terminal_lost = 1u << 3,  // the terminal gives no more keys: nobody can answer
+        break_signal = 1u << 4,   // SIGINT: Break from outside, not typed
     };
 
     // A signal cannot wake a waiter, so every wait looks at the signal flags this often.
@@ -38,6 +39,9 @@ public:
     // (a paste) reach the type-ahead together.
     void keys_pressed(std::span<const platform::KeyEvent> keys);
     void input_ended();
+    // SIGINT, seen by the check: a press of Break that no key made. It ends a pause, or raises
+    // break_signal.
+    void break_signalled();
 
     // The pending events, in one atomic load: what the check looks at when nothing happens.
     unsigned pending_events() const { return events_.load(std::memory_order_acquire); }

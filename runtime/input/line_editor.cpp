@@ -134,13 +134,14 @@ Text LineEditor::edit() {
 KeyCode LineEditor::next_key() {
     while (!keys_.key_waiting()) {
         // Break, pause and the printer-echo key act here as they do between statements. The
-        // terminal's Break key is Ctrl+C, which at an input reaches the line as the break code
-        // does: "*Rupture*" follows the typed text, wherever the cursor stood.
+        // terminal's Break key is Ctrl+C, which at an input ends the line as the break code
+        // does: "*Rupture*" follows the typed text, wherever the cursor stood. A break from
+        // outside leaves the report where the cursor is shown.
         try {
             events_.check();
-        } catch (const BreakStop&) {
+        } catch (const BreakStop& stop) {
             enter_pending();
-            cursor_ = line_.size();
+            if (stop.typed_at_the_keyboard) cursor_ = line_.size();
             show_cursor();
             throw;
         }

@@ -28,8 +28,9 @@ public:
                platform::Display& console, bool input_is_console);
 
     // Runs until Enter and returns the whole line, whatever the cursor position. Ctrl+C
-    // reaching the editor places the cursor behind the typed text and throws BreakStop; the
-    // key source's errors (the end of a redirected input) pass through.
+    // reaching the editor places the cursor behind the typed text and throws BreakStop; a break
+    // noted while it waits leaves the cursor where it is shown. The key source's errors (the end
+    // of a redirected input) pass through.
     Text edit();
 
     // What the operator is editing: the line without the pending group, the cursor index.

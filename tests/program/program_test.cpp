@@ -224,23 +224,40 @@ TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
     EXPECT_TRUE(std::filesystem::exists(directory.path() / "XAB-CD9.CAR"));
 }
 
-// Ctrl+C at a question, the cursor on the first typed character: the text stays whole and the
-// break report follows it.
-TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportBehindTheTypedText) {
-    TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
-    ASSERT_TRUE(terminal.wait_for_text("): ?"));
-    terminal.type("888\r");
-    ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ?"));
-    terminal.type("abcdef\x1b[H");
-    ASSERT_TRUE(terminal.wait_for_text("? abcdef"));
-    terminal.type("\x03");
-    EXPECT_TRUE(terminal.wait_for_text(
-        "\nnom du fichier (sans extension) ? abcdef*Rupture*\nAppuyez sur une touche"))
-        << terminal.screen_text();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    terminal.type("x");
-    EXPECT_EQ(terminal.wait_for_exit(), 0);
+// Break at a question, the cursor on the first typed character: after Ctrl+C the text stays
+// whole and the break report follows it; a break from outside writes the report where the cursor
+// stands, over the text.
+TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportByWhereTheBreakCameFrom) {
+    struct BreakCase {
+        const char* name;
+        bool by_signal;
+        const char* row;
+    };
+    const BreakCase cases[] = {
+        {"Ctrl+C", false, "nom du fichier (sans extension) ? abcdefghijk*Rupture*"},
+        {"SIGINT", true, "nom du fichier (sans extension) ? *Rupture*jk"},
+    };
+    for (const BreakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        PtySession terminal(directory.path(), with_card());
+        ASSERT_TRUE(terminal.wait_for_text("): ?"));
+        terminal.type("888\r");
+        ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ?"));
+        terminal.type("abcdefghijk\x1b[H");
+        ASSERT_TRUE(terminal.wait_for_text("? abcdefghijk"));
+        ASSERT_TRUE(terminal.wait_for_cursor_shown_at(34));
+        if (c.by_signal) {
+            terminal.send_signal(SIGINT);
+        } else {
+            terminal.type("\x03");
+        }
+        EXPECT_TRUE(terminal.wait_for_text(std::string("\n") + c.row + "\nAppuyez sur une touche"))
+            << terminal.screen_text();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        terminal.type("x");
+        EXPECT_EQ(terminal.wait_for_exit(), 0);
+    }
 }
 
 TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {

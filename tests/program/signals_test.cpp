@@ -51,8 +51,9 @@ TEST(ProgramSignals, FatalSignalsGiveTheTerminalBackAndKill) {
         SCOPED_TRACE(signal_number);
         TemporaryDirectory directory;
         PtySession terminal(directory.path(), with_card());
-        ASSERT_TRUE(terminal.wait_for_text("): ?"));
-        ASSERT_FALSE(terminal.cursor_visible() && cooked(terminal.modes()));
+        // The editor waits for keys: the signal finds no drawing under way.
+        ASSERT_TRUE(terminal.wait_for_cursor_shown_at(54));
+        ASSERT_FALSE(cooked(terminal.modes()));
         terminal.send_signal(signal_number);
         terminal.wait_for_exit();
         EXPECT_EQ(terminal.exit_signal(), signal_number);

@@ -216,6 +216,15 @@ bool PtySession::wait_for_text(const std::string& utf8_text, std::chrono::millis
     }
 }
 
+bool PtySession::wait_for_cursor_shown_at(int column, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!cursor_visible() || cursor_column() != column) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pump(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 int PtySession::wait_for_exit(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!exited_ && std::chrono::steady_clock::now() < deadline) {

@@ -78,6 +78,10 @@ public:
     // Reads output until the predicate holds on the screen (true) or the time runs out (false).
     bool wait_for_text(const std::string& utf8_text,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Reads output until the cursor shows on that column (0-based), as at a question whose
+    // editor waits for keys, or the time runs out.
+    bool wait_for_cursor_shown_at(int column,
+                                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Reads output until the program ends; its exit status, or -1.
     int wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The signal that ended the program, once wait_for_exit() saw it end; 0 when none did.

@@ -108,10 +108,11 @@ class CountingCheck : public runtime::KeyboardEventCheck {
 public:
     void check() override {
         ++checks;
-        if (checks == break_at) throw runtime::BreakStop{};
+        if (checks == break_at) throw runtime::BreakStop{break_typed};
     }
     int checks = 0;
     int break_at = -1;
+    bool break_typed = false;  // the break noted is the terminal's Ctrl+C key
 };
 
 }  // namespace torvelin::testing_support

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,15 @@ struct CheckFixture : ::testing::Test {
     void press(std::initializer_list<KeyEvent> keys) {
         hook.keys_pressed({keys.begin(), keys.size()});
     }
+    // Whether the check made the break stop, and of what kind.
+    std::optional<BreakStop> break_stop() {
+        try {
+            check.check();
+        } catch (const BreakStop& stop) {
+            return stop;
+        }
+        return std::nullopt;
+    }
     // Does `act` from another thread once the check holds the program in its pause.
     std::thread when_paused(std::function<void()> act) {
         return std::thread([this, act = std::move(act)] {
@@ -63,7 +73,9 @@ TEST_F(CheckFixture, SeveralPressesOfOneKindCountOnce) {
 
 TEST_F(CheckFixture, BreakIsTakenAfterEchoAndPauseAndEndsThePause) {
     press({break_key, pause_key, printer_echo_key});
-    EXPECT_THROW(check.check(), BreakStop);
+    const std::optional<BreakStop> stop = break_stop();
+    ASSERT_TRUE(stop);
+    EXPECT_TRUE(stop->typed_at_the_keyboard);
     // The echo came first, before the pause began; the break ended the pause before any wait.
     EXPECT_EQ(log, std::vector<std::string>{"echo"});
     EXPECT_EQ(display.presents(), 0);
@@ -103,10 +115,13 @@ TEST_F(CheckFixture, PrinterEchoWhilePausedTogglesAndEndsThePause) {
     EXPECT_FALSE(hook.key_waiting());
 }
 
-TEST_F(CheckFixture, InterruptSignalIsTheBreakKey) {
+TEST_F(CheckFixture, InterruptSignalIsABreakFromOutside) {
     signals.break_requested = true;
-    EXPECT_THROW(check.check(), BreakStop);
+    const std::optional<BreakStop> stop = break_stop();
+    ASSERT_TRUE(stop);
+    EXPECT_FALSE(stop->typed_at_the_keyboard);
     EXPECT_FALSE(signals.break_requested);
+    EXPECT_EQ(hook.pending_events(), 0u);
 
     press({pause_key});
     std::thread sender = when_paused([this] { signals.break_requested = true; });

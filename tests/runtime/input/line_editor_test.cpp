@@ -461,15 +461,20 @@ TEST(LineEditorBreak, CtrlCPlacesTheCursorBehindTheTypedText) {
     EXPECT_EQ(rig.screen.cursor(), (CursorPosition{1, 6}));
 }
 
-// The terminal's Ctrl+C is noted by the keyboard hook, not read as a key: it still ends the
-// input as the break code does, behind the typed text.
-TEST(LineEditorBreak, BreakNotedWhileWaitingPlacesTheCursorBehindTheTypedText) {
-    Editing rig;
-    rig.events.break_at = 4;  // noted after Left, before the x
-    rig.keys.type_slowly("abc" + left + "x");
-    EXPECT_THROW(rig.editor.edit(), BreakStop);
-    EXPECT_EQ(rig.screen.cursor(), (CursorPosition{1, 6}));
-    EXPECT_EQ(rig.row(1), "? abc");
+// A break noted while the editor waits leaves the cursor where it was shown, for the report to
+// stand there; the terminal's Ctrl+C, noted by the keyboard hook rather than read as a key, still
+// ends the input as the break code does, behind the typed text.
+TEST(LineEditorBreak, BreakNotedWhileWaitingPlacesTheCursorByItsKind) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed);
+        Editing rig;
+        rig.events.break_at = 4;  // noted after Left, before the x
+        rig.events.break_typed = typed;
+        rig.keys.type_slowly("abc" + left + "x");
+        EXPECT_THROW(rig.editor.edit(), BreakStop);
+        EXPECT_EQ(rig.screen.cursor(), (CursorPosition{1, typed ? 6 : 5}));
+        EXPECT_EQ(rig.row(1), "? abc");
+    }
 }
 
 TEST(LineEditorFunctionKeyLine, CtrlTShowsAtTheNextClearScreen) {
