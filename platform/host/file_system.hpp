@@ -53,11 +53,14 @@ public:
 
     // Opens an existing file or device for writing only, leaving its content as it is.
     virtual OpenResult open_for_writing(const std::string& name) = 0;
-    // Makes a new, empty file; never replaces one that exists.
+    // Makes a new, empty file and opens it for writing; never replaces one that exists.
     virtual OpenResult create(const std::string& name) = 0;
     // Opens printer 1 to 3 for writing.
     virtual OpenResult open_printer(int printer_number) = 0;
 
+    // True when the file's owner may write to it, as its creator may not when the host's
+    // settings for new files (such as a umask) took that right away.
+    virtual bool writable_by_owner(FileHandle handle) const = 0;
     // True when the handle is a device (bytes go out as they come, nothing to seek or cut)
     // rather than a disk file.
     virtual bool is_character_device(FileHandle handle) const = 0;

@@ -15,6 +15,11 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// The host's root is always a directory, so drive C, which stands for it, needs no look.
+bool is_drive_directory(const std::filesystem::path& root) {
+    return root == "/" || is_directory(root.string());
+}
+
 // The one place where the host's errno values become failure kinds. The host says ENOENT both
 // for a missing file and for a missing directory on its way, so the directory that should hold
 // the file tells them apart.
@@ -66,12 +71,11 @@ FileFailure failure_kind(int errno_value, const std::string* path = nullptr) {
 }
 
 // Opened without waiting: a pipe with no reader refuses at once instead of hanging the
-// program. Writes then block as usual.
+// program. Writes then block as usual; of the flags given, F_SETFL changes only that one.
 OpenResult open_path(const std::string& path, int flags) {
     const int handle = ::open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (handle < 0) return {.failure = failure_kind(errno, &path)};
-    const int status_flags = ::fcntl(handle, F_GETFL);
-    if (status_flags >= 0) ::fcntl(handle, F_SETFL, status_flags & ~O_NONBLOCK);
+    ::fcntl(handle, F_SETFL, flags);
     return {.handle = handle, .failure = std::nullopt};
 }
 
@@ -120,7 +124,7 @@ const HostDrive* HostFiles::drive(char letter) const {
 // A letter whose host directory is gone (or was never one) is a drive that does not exist.
 std::optional<std::string> HostFiles::current_directory(char letter) const {
     const HostDrive* found = drive(letter);
-    if (found == nullptr || !is_directory(found->root.string())) return std::nullopt;
+    if (found == nullptr || !is_drive_directory(found->root)) return std::nullopt;
     std::string reported = found->current_directory;
     for (char& c : reported)
         if (c == '/') c = '\\';
@@ -130,7 +134,7 @@ std::optional<std::string> HostFiles::current_directory(char letter) const {
 std::optional<std::filesystem::path> HostFiles::host_path(const std::string& name) const {
     if (name.size() < 2 || name[1] != ':') return std::nullopt;
     const HostDrive* found = drive(name[0]);
-    if (found == nullptr || !is_directory(found->root.string())) return std::nullopt;
+    if (found == nullptr || !is_drive_directory(found->root)) return std::nullopt;
     std::string below = name.substr(2);
     for (char& c : below)
         if (c == '\\') c = '/';
@@ -144,10 +148,15 @@ OpenResult HostFiles::open_for_writing(const std::string& name) {
     return open_path(path->string(), O_WRONLY);
 }
 
+// What O_EXCL makes is a new regular file, which never makes an open wait.
 OpenResult HostFiles::create(const std::string& name) {
     const auto path = host_path(name);
     if (!path) return {.failure = FileFailure::invalid_drive};
-    return open_path(path->string(), O_WRONLY | O_CREAT | O_EXCL);
+    const std::string host = path->string();
+    const int handle =
+        ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (handle < 0) return {.failure = failure_kind(errno, &host)};
+    return {.handle = handle, .failure = std::nullopt};
 }
 
 // A printer that is a plain file collects what is printed after what is already there, as
@@ -155,6 +164,11 @@ OpenResult HostFiles::create(const std::string& name) {
 OpenResult HostFiles::open_printer(int printer_number) {
     if (printer_number < 1 || printer_number > 3) return {.failure = FileFailure::unit_not_present};
     return open_path(settings_.printers[printer_number - 1].string(), O_WRONLY | O_APPEND);
+}
+
+bool HostFiles::writable_by_owner(FileHandle handle) const {
+    struct stat status {};
+    return ::fstat(handle, &status) == 0 && (status.st_mode & S_IWUSR) != 0;
 }
 
 bool HostFiles::is_character_device(FileHandle handle) const {

@@ -44,6 +44,7 @@ public:
     OpenResult create(const std::string& name) override;
     OpenResult open_printer(int printer_number) override;
 
+    bool writable_by_owner(FileHandle handle) const override;
     bool is_character_device(FileHandle handle) const override;
     WriteResult write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
     std::optional<FileFailure> truncate(FileHandle handle) override;

@@ -65,7 +65,7 @@ std::unique_ptr<OpenFile> FileService::open_device(DeviceWord word, const Text& 
     // Only the printers are left: check_device_open refuses the other words.
     const platform::OpenResult opened = files_.open_printer(printer_number(word));
     if (opened.failure) raise_error(68);
-    return std::make_unique<SystemFile>(files_, opened.handle, Text(), 1, true);
+    return std::make_unique<SystemFile>(files_, opened.handle, Text(), 1, true, false);
 }
 
 std::unique_ptr<OpenFile> FileService::open_file_system_name(const Text& normalised_name,
@@ -75,25 +75,52 @@ std::unique_ptr<OpenFile> FileService::open_file_system_name(const Text& normali
 
     // The existing file is opened without cutting it; a missing one is created empty and then
     // opened the same way, so a created file stays on disk even if that second open fails.
-    platform::OpenResult opened = files_.open_for_writing(normalised_name);
-    if (opened.failure) {
+    // Most names are new, though: their create comes first and its handle, a new empty disk
+    // file with nothing to cut, is the one written to, which is what the create and the second
+    // open would give. Where the create fails (the name exists, say), the longer way decides,
+    // from its first open; where the new file's rights would refuse the second open, that open
+    // decides.
+    const platform::OpenResult created = files_.create(normalised_name);
+    if (!created.failure && files_.writable_by_owner(created.handle))
+        return file_record(created.handle, normalised_name, capacity, false, false);
+
+    platform::OpenResult opened;
+    if (!created.failure) {
+        files_.close(created.handle);
+    } else {
+        opened = files_.open_for_writing(normalised_name);
+        if (!opened.failure) return opened_file_record(opened.handle, normalised_name, capacity);
         if (*opened.failure != FileFailure::file_not_found)
             raise_error(open_failure_error(*opened.failure));
-        const platform::OpenResult created = files_.create(normalised_name);
-        if (created.failure) raise_error(create_failure_error(*created.failure));
-        files_.close(created.handle);
-        opened = files_.open_for_writing(normalised_name);
-        if (opened.failure) raise_error(reopen_failure_error(*opened.failure));
+        const platform::OpenResult created_again = files_.create(normalised_name);
+        if (created_again.failure) raise_error(create_failure_error(*created_again.failure));
+        files_.close(created_again.handle);
     }
+    opened = files_.open_for_writing(normalised_name);
+    if (opened.failure) raise_error(reopen_failure_error(*opened.failure));
+    return opened_file_record(opened.handle, normalised_name, capacity);
+}
 
-    // A character device takes its bytes one at a time; this host's devices pass them on
-    // unchanged already, so there is no raw mode to switch on.
-    const bool character_device = files_.is_character_device(opened.handle);
+// A character device takes its bytes one at a time; this host's devices pass them on
+// unchanged already, so there is no raw mode to switch on. A disk file's old content is cut at
+// its first flush.
+std::unique_ptr<OpenFile> FileService::opened_file_record(platform::FileHandle handle,
+                                                          const Text& normalised_name,
+                                                          std::size_t capacity) {
+    const bool character_device = files_.is_character_device(handle);
+    return file_record(handle, normalised_name, character_device ? 1 : capacity, character_device,
+                       !character_device);
+}
+
+std::unique_ptr<OpenFile> FileService::file_record(platform::FileHandle handle,
+                                                   const Text& normalised_name,
+                                                   std::size_t capacity, bool character_device,
+                                                   bool cut_pending) {
     try {
-        return std::make_unique<SystemFile>(files_, opened.handle, normalised_name,
-                                            character_device ? 1 : capacity, character_device);
+        return std::make_unique<SystemFile>(files_, handle, normalised_name, capacity,
+                                            character_device, cut_pending);
     } catch (const std::bad_alloc&) {
-        files_.close(opened.handle);
+        files_.close(handle);
         raise_error(7);
     }
 }

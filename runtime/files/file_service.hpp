@@ -45,6 +45,12 @@ private:
     std::unique_ptr<OpenFile> open_device(DeviceWord word, const Text& device_name);
     std::unique_ptr<OpenFile> open_file_system_name(const Text& normalised_name,
                                                     std::size_t capacity);
+    // The record of a file opened for writing, whatever the handle turns out to be.
+    std::unique_ptr<OpenFile> opened_file_record(platform::FileHandle handle,
+                                                 const Text& normalised_name, std::size_t capacity);
+    std::unique_ptr<OpenFile> file_record(platform::FileHandle handle, const Text& normalised_name,
+                                          std::size_t capacity, bool character_device,
+                                          bool cut_pending);
     void forget_released();
 
     platform::FileSystem& files_;

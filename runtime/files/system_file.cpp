@@ -6,12 +6,13 @@
 namespace torvelin::runtime {
 
 SystemFile::SystemFile(platform::FileSystem& files, platform::FileHandle handle,
-                       Text file_system_name, std::size_t capacity, bool character_device)
+                       Text file_system_name, std::size_t capacity, bool character_device,
+                       bool cut_pending)
     : files_(files),
       handle_(handle),
       name_(std::move(file_system_name)),
       character_device_(character_device),
-      truncation_pending_(!character_device),
+      truncation_pending_(cut_pending),
       buffer_(capacity) {}
 
 // A record dropped without its close (the file table could not take it) does not leave its

@@ -12,12 +12,13 @@ namespace torvelin::runtime {
 // A file or device opened with the system: a name that went to the file system, or a printer.
 // Bytes collect in the write buffer and reach the system only when a byte finds it full and at
 // the close, so a disk file costs one write per buffer. A character device has a buffer of one
-// byte and is also written at the end of each print statement. A disk file is cut at its first
-// write, not at its open, so an existing file keeps its old content until then.
+// byte and is also written at the end of each print statement. A disk file opened with its cut
+// pending is cut at its first write, not at its open, so an existing file keeps its old content
+// until then.
 class SystemFile final : public OpenFile {
 public:
     SystemFile(platform::FileSystem& files, platform::FileHandle handle, Text file_system_name,
-               std::size_t capacity, bool character_device);
+               std::size_t capacity, bool character_device, bool cut_pending);
     ~SystemFile() override;
     SystemFile(const SystemFile&) = delete;
     SystemFile& operator=(const SystemFile&) = delete;

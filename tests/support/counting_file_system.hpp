@@ -29,6 +29,9 @@ public:
     }
     platform::OpenResult create(const std::string& name) override { return host_.create(name); }
     platform::OpenResult open_printer(int number) override { return host_.open_printer(number); }
+    bool writable_by_owner(platform::FileHandle handle) const override {
+        return host_.writable_by_owner(handle);
+    }
     bool is_character_device(platform::FileHandle handle) const override {
         return host_.is_character_device(handle);
     }

@@ -460,5 +460,26 @@ TEST(FileFaults, NoRightToWrite) {
     EXPECT_EQ(read_file(on.tree.cartes / "RO.CAR"), "old");
 }
 
+// A umask that takes the owner's right to write: the new file stays on disk, empty, and the
+// open that follows its create refuses it, as for any file its user may not write.
+TEST(FileFaults, NewFileThatItsOwnerMayNotWrite) {
+    FileServiceOnTree on;
+    std::filesystem::permissions(on.tree.root, std::filesystem::perms(0755));
+    std::filesystem::permissions(on.tree.cartes, std::filesystem::perms(0777));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(200);
+        ::umask(0222);
+        _exit(error_number_of([&] { on.service.open_file("X.CAR", 1); }));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 75);
+    EXPECT_TRUE(std::filesystem::exists(on.tree.cartes / "X.CAR"));
+    EXPECT_EQ(size_on_disk(on.tree.cartes / "X.CAR"), 0u);
+}
+
 }  // namespace
 }  // namespace torvelin
