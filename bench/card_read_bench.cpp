@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
-#include "card/card_dump.hpp"
 #include "card/card_link.hpp"
+#include "card/read_loop.hpp"
 #include "card/reading_dialogue.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/host/memory_standard_handles.hpp"

@@ -12,7 +12,7 @@ void statement_hook_with_nothing_pending(benchmark::State& state) {
     runtime::KeyboardHook hook;
     platform::MemoryDisplay display;
     platform::SignalFlags signals;
-    runtime::HookKeyboardEventCheck check(hook, display, signals, [] {});
+    runtime::KeyboardAndSignalCheck check(hook, display, signals, [] {});
     for (auto _ : state) check.check();
 }
 BENCHMARK(statement_hook_with_nothing_pending);

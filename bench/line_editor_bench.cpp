@@ -16,7 +16,11 @@ using torvelin::runtime::LineEditor;
 using torvelin::testing_support::EditingRig;
 
 struct Editing : EditingRig {
-    Editing() : editor(screen, keys, events, display, true) { screen.write_text("? "); }
+    Editing()
+        : editor(
+              screen, keys, events, [this] { display.bell(); }, true) {
+        screen.write_text("? ");
+    }
     LineEditor editor;
 };
 

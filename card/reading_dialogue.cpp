@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "card/card_dump.hpp"
 #include "card/dialogue_variables.hpp"
+#include "card/read_loop.hpp"
 #include "runtime/numbers/floating_point.hpp"
 #include "runtime/text.hpp"
 

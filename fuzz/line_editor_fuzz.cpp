@@ -26,8 +26,8 @@ void play(const std::uint8_t* data, std::size_t size) {
     torvelin::testing_support::EditingRig rig(input_is_console, output_is_console);
     if ((data[0] & 4) != 0) rig.screen.toggle_printer_echo();
     rig.screen.move_cursor({1 + data[0] % 24, 1 + (data[0] >> 3) % 81});
-    torvelin::runtime::LineEditor editor(rig.screen, rig.keys, rig.events, rig.display,
-                                         input_is_console);
+    torvelin::runtime::LineEditor editor(
+        rig.screen, rig.keys, rig.events, [&rig] { rig.display.bell(); }, input_is_console);
 
     for (std::size_t at = 1; at + 1 < size; at += 2) {
         const std::uint8_t how = data[at];

@@ -17,7 +17,9 @@ Services::Services(const RuntimeParts& parts)
       channel(screen, files),
       keyboard_events(parts.hook, parts.display, parts.signals,
                       [this] { screen.toggle_printer_echo(); }),
-      input(screen, parts.keys, keyboard_events, parts.display, parts.handles.input_is_console()),
+      input(
+          screen, parts.keys, keyboard_events, [&display = parts.display] { display.bell(); },
+          parts.handles.input_is_console()),
       reports(console, parts.signals) {}
 
 Runtime::Runtime(const RuntimeParts& parts)

@@ -76,7 +76,7 @@ private:
     std::unique_ptr<Services> services_;
     // Parts of the services above, reached without the out-of-line hop to them.
     std::uint16_t& return_offset_;
-    HookKeyboardEventCheck& keyboard_events_;
+    KeyboardAndSignalCheck& keyboard_events_;
 };
 
 }  // namespace torvelin::runtime

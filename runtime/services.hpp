@@ -31,7 +31,7 @@ public:
     ReportOutput console;
     FileService files;
     OutputChannel channel;
-    HookKeyboardEventCheck keyboard_events;
+    KeyboardAndSignalCheck keyboard_events;
     LineInput input;
     ErrorReports reports;
 

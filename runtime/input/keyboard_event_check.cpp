@@ -6,7 +6,7 @@
 
 namespace torvelin::runtime {
 
-HookKeyboardEventCheck::HookKeyboardEventCheck(KeyboardHook& hook, platform::Display& display,
+KeyboardAndSignalCheck::KeyboardAndSignalCheck(KeyboardHook& hook, platform::Display& display,
                                                platform::SignalFlags& signals,
                                                std::function<void()> toggle_printer_echo)
     : hook_(hook),
@@ -14,7 +14,7 @@ HookKeyboardEventCheck::HookKeyboardEventCheck(KeyboardHook& hook, platform::Dis
       signals_(signals),
       toggle_printer_echo_(std::move(toggle_printer_echo)) {}
 
-void HookKeyboardEventCheck::take_events() {
+void KeyboardAndSignalCheck::take_events() {
     bool break_noted = false;
     bool break_typed = false;
     bool shown = false;
@@ -43,7 +43,7 @@ void HookKeyboardEventCheck::take_events() {
     if (break_noted) throw BreakStop{break_typed};
 }
 
-void HookKeyboardEventCheck::take_signals() {
+void KeyboardAndSignalCheck::take_signals() {
     if (signals_.termination_requested ||
         (hook_.pending_events() & KeyboardHook::terminal_lost) != 0) {
         throw HostTermination{};

@@ -12,9 +12,9 @@ namespace torvelin::runtime {
 // The keyboard-event check over the keyboard hook and the host's signals; the statement hook is
 // this check. SIGINT counts as the break key, SIGTERM and SIGHUP (and a terminal that is gone)
 // end the program without the key wait.
-class HookKeyboardEventCheck final : public KeyboardEventCheck {
+class KeyboardAndSignalCheck final : public KeyboardEventCheck {
 public:
-    HookKeyboardEventCheck(KeyboardHook& hook, platform::Display& display,
+    KeyboardAndSignalCheck(KeyboardHook& hook, platform::Display& display,
                            platform::SignalFlags& signals,
                            std::function<void()> toggle_printer_echo);
 

@@ -1,6 +1,7 @@
 #include "runtime/input/line_editor.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/run_time_error.hpp"
 
@@ -87,11 +88,11 @@ std::uint8_t byte_at(const Text& text, std::size_t index) {
 }  // namespace
 
 LineEditor::LineEditor(Screen& screen, KeySource& keys, KeyboardEventCheck& events,
-                       platform::Display& console, bool input_is_console)
+                       std::function<void()> ring_bell, bool input_is_console)
     : screen_(screen),
       keys_(keys),
       events_(events),
-      console_(console),
+      ring_bell_(std::move(ring_bell)),
       // With both standard handles redirected nobody watches the display: the line is echoed
       // nowhere, and only the accepted line reaches standard output.
       echo_(input_is_console || screen.output_is_console()) {}
@@ -275,7 +276,7 @@ void LineEditor::erase(std::size_t from, std::size_t count) {
 }
 
 void LineEditor::beep() {
-    console_.bell();
+    ring_bell_();
 }
 
 void LineEditor::accept() {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
-#include "platform/terminal/display.hpp"
 #include "runtime/key_source.hpp"
 #include "runtime/screen/screen.hpp"
 #include "runtime/text.hpp"
@@ -22,10 +22,10 @@ public:
     static constexpr std::size_t max_line_length = 255;
     static constexpr std::size_t max_group_length = 16;
 
-    // `console` sounds the beep; `input_is_console` is false when the keys are the bytes of a
+    // `ring_bell` sounds the beep; `input_is_console` is false when the keys are the bytes of a
     // redirected standard input.
     LineEditor(Screen& screen, KeySource& keys, KeyboardEventCheck& events,
-               platform::Display& console, bool input_is_console);
+               std::function<void()> ring_bell, bool input_is_console);
 
     // Runs until Enter and returns the whole line, whatever the cursor position. Ctrl+C
     // reaching the editor places the cursor behind the typed text and throws BreakStop; a break
@@ -63,7 +63,7 @@ private:
     Screen& screen_;
     KeySource& keys_;
     KeyboardEventCheck& events_;
-    platform::Display& console_;
+    std::function<void()> ring_bell_;
     const bool echo_;
 
     Text line_;

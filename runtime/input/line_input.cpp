@@ -1,5 +1,7 @@
 #include "runtime/input/line_input.hpp"
 
+#include <utility>
+
 #include "runtime/errors/message_catalog.hpp"
 #include "runtime/run_time_error.hpp"
 
@@ -34,9 +36,9 @@ Request read_request(std::span<const std::uint8_t> request) {
 }  // namespace
 
 LineInput::LineInput(Screen& screen, KeySource& keys, KeyboardEventCheck& events,
-                     platform::Display& console, bool input_is_console)
+                     std::function<void()> ring_bell, bool input_is_console)
     : screen_(screen),
-      editor_(screen, keys, events, console, input_is_console),
+      editor_(screen, keys, events, std::move(ring_bell), input_is_console),
       input_is_console_(input_is_console) {}
 
 void LineInput::begin_input(const Text& prompt, std::span<const std::uint8_t> request) {

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
-#include "platform/terminal/display.hpp"
 #include "runtime/input/line_editor.hpp"
 #include "runtime/key_source.hpp"
 #include "runtime/numbers/value_conversion.hpp"
@@ -23,7 +23,7 @@ namespace torvelin::runtime {
 class LineInput {
 public:
     LineInput(Screen& screen, KeySource& keys, KeyboardEventCheck& events,
-              platform::Display& console, bool input_is_console);
+              std::function<void()> ring_bell, bool input_is_console);
 
     // Returns only with a fitting line, its values held in target order. A malformed request
     // raises error 5.

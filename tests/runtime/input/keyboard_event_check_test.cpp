@@ -30,7 +30,7 @@ struct CheckFixture : ::testing::Test {
     platform::MemoryDisplay display;
     platform::SignalFlags signals;
     std::vector<std::string> log;
-    HookKeyboardEventCheck check{hook, display, signals, [this] {
+    KeyboardAndSignalCheck check{hook, display, signals, [this] {
                                      log.push_back(hook.paused() ? "echo while paused" : "echo");
                                  }};
 
@@ -149,7 +149,7 @@ TEST_F(CheckFixture, ALostTerminalEndsTheProgram) {
 TEST(KeyboardEventCheck, RealSignalsReachTheCheck) {
     KeyboardHook hook;
     platform::MemoryDisplay display;
-    HookKeyboardEventCheck check(hook, display, platform::signal_flags(), [] {});
+    KeyboardAndSignalCheck check(hook, display, platform::signal_flags(), [] {});
     platform::SignalHandlers handlers;
     std::raise(SIGINT);
     EXPECT_THROW(check.check(), BreakStop);

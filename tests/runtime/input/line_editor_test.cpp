@@ -59,7 +59,8 @@ struct Editing : EditingRig {
     explicit Editing(const std::string& prompt = "? ", bool input_is_console = true,
                      bool output_is_console = true)
         : EditingRig(input_is_console, output_is_console),
-          editor(screen, keys, events, display, input_is_console) {
+          editor(
+              screen, keys, events, [this] { display.bell(); }, input_is_console) {
         for (const char byte : prompt) screen.write_byte(static_cast<std::uint8_t>(byte));
     }
     LineEditor editor;

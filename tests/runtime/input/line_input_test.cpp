@@ -29,7 +29,8 @@ const std::string file_prompt = "nom du fichier (sans extension) ? ";
 struct Inputting : EditingRig {
     explicit Inputting(bool input_is_console = true, bool output_is_console = true)
         : EditingRig(input_is_console, output_is_console),
-          input(screen, keys, events, display, input_is_console) {}
+          input(
+              screen, keys, events, [this] { display.bell(); }, input_is_console) {}
     LineInput input;
 
     float ask_number(const std::string& prompt = "") {

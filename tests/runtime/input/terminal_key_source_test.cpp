@@ -72,7 +72,7 @@ TEST_F(TerminalKeySourceTest, KeysTypedInATerminalReachTheEditorAndTheCheck) {
         platform::TerminalKeyboard keyboard(
             terminal, "xterm", [this](auto keys) { hook.keys_pressed(keys); },
             [this] { hook.input_ended(); });
-        HookKeyboardEventCheck check(hook, display, signals, [] {});
+        KeyboardAndSignalCheck check(hook, display, signals, [] {});
         const std::string typed = "o\x1B[1;5D\r\x03";
         ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
         while (hook.pending_events() == 0) source.wait();

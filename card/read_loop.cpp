@@ -1,4 +1,4 @@
-#include "card/card_dump.hpp"
+#include "card/read_loop.hpp"
 
 #include "runtime/numbers/floating_point.hpp"
 
