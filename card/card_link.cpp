@@ -9,7 +9,7 @@ std::uint16_t port_number(float register_number) {
     const std::int32_t n = runtime::round_to_integer32(register_number);
     if (n >= 0 && n <= 65535) return static_cast<std::uint16_t>(n);
     if (n >= -32768 && n <= -1) return static_cast<std::uint16_t>(n + 65536);
-    runtime::raise_error(6);
+    runtime::raise_error(runtime::Error::overflow);
 }
 
 void CardLink::write_data(float data_register, std::uint8_t value) {

@@ -73,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_normalised(classified.name);
         }
     } catch (const torvelin::runtime::RunTimeError& error) {
-        require(error.message_id == torvelin::runtime::error_message_id(64) ||
-                error.message_id == torvelin::runtime::error_message_id(68));
+        require(error.message_id ==
+                    torvelin::runtime::error_message_id(torvelin::runtime::Error::bad_file_name) ||
+                error.message_id == torvelin::runtime::error_message_id(
+                                        torvelin::runtime::Error::device_unavailable));
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 namespace torvelin::runtime {
 
 Text join_texts(const Text& head, const Text& tail) {
-    if (head.size() + tail.size() > max_text_length) raise_error(5);
+    if (head.size() + tail.size() > max_text_length) raise_error(Error::illegal_function_call);
     return head + tail;
 }
 

@@ -75,22 +75,22 @@ int printer_number(DeviceWord word) {
 void check_device_open(DeviceWord word, std::string_view text_after_colon) {
     switch (word) {
         case DeviceWord::kybd:
-            raise_error(54);
+            raise_error(Error::bad_file_mode);
         case DeviceWord::scrn:
         case DeviceWord::cons:
             return;
         case DeviceWord::lpt1:
         case DeviceWord::lpt2:
         case DeviceWord::lpt3:
-            if (!printer_options_accepted(text_after_colon)) raise_error(64);
+            if (!printer_options_accepted(text_after_colon)) raise_error(Error::bad_file_name);
             return;
         // This host has no serial ports: a port whose options pass is not available.
         case DeviceWord::com1:
         case DeviceWord::com2:
-            if (!serial_speed_accepted(text_after_colon)) raise_error(64);
-            raise_error(68);
+            if (!serial_speed_accepted(text_after_colon)) raise_error(Error::bad_file_name);
+            raise_error(Error::device_unavailable);
         case DeviceWord::pipe:
-            raise_error(68);
+            raise_error(Error::device_unavailable);
     }
 }
 

@@ -10,18 +10,18 @@ namespace {
 
 // Faults of the medium or the device give the same error whatever operation met them, and come
 // before the operation's own table.
-std::optional<int> device_fault_error(FileFailure failure, bool character_device) {
+std::optional<Error> device_fault_error(FileFailure failure, bool character_device) {
     switch (failure) {
         case FileFailure::write_protected:
-            return 70;
+            return Error::permission_denied;
         case FileFailure::unit_not_present:
-            return 68;
+            return Error::device_unavailable;
         case FileFailure::not_ready:
-            return character_device ? 24 : 71;
+            return character_device ? Error::device_timeout : Error::disk_not_ready;
         case FileFailure::medium_not_recognised:
-            return character_device ? 57 : 72;
+            return character_device ? Error::device_io_error : Error::disk_media_error;
         case FileFailure::input_output_error:
-            return 57;
+            return Error::device_io_error;
         default:
             return std::nullopt;
     }
@@ -29,50 +29,51 @@ std::optional<int> device_fault_error(FileFailure failure, bool character_device
 
 }  // namespace
 
-int open_failure_error(FileFailure failure) {
+Error open_failure_error(FileFailure failure) {
     if (const auto fault = device_fault_error(failure, false)) return *fault;
     switch (failure) {
         case FileFailure::path_not_found:
-            return 76;
+            return Error::path_not_found;
         case FileFailure::sharing_violation:
-            return 70;
+            return Error::permission_denied;
         case FileFailure::access_denied:
-            return 75;
+            return Error::path_file_access_error;
         default:
-            return 67;
+            return Error::too_many_files;
     }
 }
 
-int reopen_failure_error(FileFailure failure) {
+Error reopen_failure_error(FileFailure failure) {
     switch (failure) {
         case FileFailure::path_not_found:
-            return 67;
+            return Error::too_many_files;
         case FileFailure::file_not_found:
-            return 53;
+            return Error::file_not_found;
         default:
             return open_failure_error(failure);
     }
 }
 
-int create_failure_error(FileFailure failure) {
+Error create_failure_error(FileFailure failure) {
     if (const auto fault = device_fault_error(failure, false)) return *fault;
     switch (failure) {
         case FileFailure::sharing_violation:
-            return 70;
+            return Error::permission_denied;
         case FileFailure::access_denied:
-            return 75;
+            return Error::path_file_access_error;
         case FileFailure::file_not_found:
-            return 53;
+            return Error::file_not_found;
         // A directory that can take no further entry counts as too many files.
         default:
-            return 67;
+            return Error::too_many_files;
     }
 }
 
-int write_failure_error(FileFailure failure, bool character_device) {
+Error write_failure_error(FileFailure failure, bool character_device) {
     if (const auto fault = device_fault_error(failure, character_device)) return *fault;
-    if (character_device) return 57;
-    return failure == FileFailure::sharing_violation ? 70 : 75;
+    if (character_device) return Error::device_io_error;
+    return failure == FileFailure::sharing_violation ? Error::permission_denied
+                                                     : Error::path_file_access_error;
 }
 
 }  // namespace torvelin::runtime

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host/file_system.hpp"
+#include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 
@@ -8,12 +9,13 @@ namespace torvelin::runtime {
 
 // The open of an existing file for writing (a missing file is created instead, so file not found
 // never comes here from the first open).
-int open_failure_error(platform::FileFailure failure);
+Error open_failure_error(platform::FileFailure failure);
 // The open again after the file was created.
-int reopen_failure_error(platform::FileFailure failure);
-int create_failure_error(platform::FileFailure failure);
+Error reopen_failure_error(platform::FileFailure failure);
+Error create_failure_error(platform::FileFailure failure);
 // A write, a cut or a close that failed, on a disk file or on a character device. A full disk is
-// not here: fewer bytes written than asked raise 61 (57 on a device) where it is seen.
-int write_failure_error(platform::FileFailure failure, bool character_device);
+// not here: fewer bytes written than asked raise disk full (a device input/output error on a
+// device) where it is seen.
+Error write_failure_error(platform::FileFailure failure, bool character_device);
 
 }  // namespace torvelin::runtime

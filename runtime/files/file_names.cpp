@@ -32,9 +32,9 @@ Text component_name(std::string_view typed) {
     std::size_t before_dot = 0;
     std::size_t after_dot = 0;
     for (char c : typed) {
-        if (is_forbidden(static_cast<unsigned char>(c))) raise_error(64);
+        if (is_forbidden(static_cast<unsigned char>(c))) raise_error(Error::bad_file_name);
         if (c == '.') {
-            if (dot_seen) raise_error(64);
+            if (dot_seen) raise_error(Error::bad_file_name);
             dot_seen = true;
             result += '.';
             continue;
@@ -76,7 +76,7 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
         rest.remove_prefix(1);
     } else {
         const auto directory = files.current_directory(drive);
-        if (!directory) raise_error(68);
+        if (!directory) raise_error(Error::device_unavailable);
         std::string_view reported = *directory;
         while (!reported.empty()) {
             const std::size_t end = reported.find('\\');
@@ -94,12 +94,12 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
         const std::string_view typed = rest.substr(0, end);
         const bool resolved = typed == "." || typed == "..";
         if (typed == "..") {
-            if (components.empty()) raise_error(64);
+            if (components.empty()) raise_error(Error::bad_file_name);
             components.pop_back();
         } else if (!resolved) {
             // Two separators in a row leave an empty component, which is kept: the separators
             // are copied as they were typed, and the host's paths take them as one.
-            if (!typed.empty() && typed.front() == '.') raise_error(64);
+            if (!typed.empty() && typed.front() == '.') raise_error(Error::bad_file_name);
             components.push_back({separator, component_name(typed)});
         }
         if (end == std::string_view::npos) break;
@@ -114,8 +114,8 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
         result += components[i].name;
     }
     if (closing_separator != 0 && !components.empty()) result += closing_separator;
-    if (result.size() > name_buffer_length) raise_error(64);
-    if (result.find_first_of("*?") != Text::npos) raise_error(64);
+    if (result.size() > name_buffer_length) raise_error(Error::bad_file_name);
+    if (result.find_first_of("*?") != Text::npos) raise_error(Error::bad_file_name);
     return result;
 }
 
@@ -124,7 +124,7 @@ Text normalised_name(std::string_view rest, const platform::FileSystem& files) {
 ClassifiedName classify_name(const Text& name, const platform::FileSystem& files) {
     if (const auto word = device_word_of(name)) {
         // Kept as given, so it must fit the name buffer as it stands.
-        if (name.size() > name_buffer_length) raise_error(64);
+        if (name.size() > name_buffer_length) raise_error(Error::bad_file_name);
         return {word, name};
     }
     return {std::nullopt, normalised_name(name, files)};

@@ -30,12 +30,12 @@ FileService::~FileService() {
 // anything is opened or created.
 void FileService::open_file(const Text& name, std::int16_t file_number,
                             std::int16_t record_length) {
-    if (name.empty()) raise_error(52);
+    if (name.empty()) raise_error(Error::bad_file_name_or_number);
     const ClassifiedName classified = classify_name(name, files_);
-    if (file_number < 1 || file_number > 255) raise_error(52);
+    if (file_number < 1 || file_number > 255) raise_error(Error::bad_file_name_or_number);
     forget_released();
-    if (table_.contains(file_number)) raise_error(55);
-    if (record_length == 0 || record_length < -1) raise_error(5);
+    if (table_.contains(file_number)) raise_error(Error::file_already_open);
+    if (record_length == 0 || record_length < -1) raise_error(Error::illegal_function_call);
 
     std::unique_ptr<OpenFile> record;
     if (classified.device) {
@@ -48,7 +48,7 @@ void FileService::open_file(const Text& name, std::int16_t file_number,
     try {
         table_.emplace(file_number, std::move(record));
     } catch (const std::bad_alloc&) {
-        raise_error(7);
+        raise_error(Error::out_of_memory);
     }
 }
 
@@ -64,14 +64,14 @@ std::unique_ptr<OpenFile> FileService::open_device(DeviceWord word, const Text& 
     }
     // Only the printers are left: check_device_open refuses the other words.
     const platform::OpenResult opened = files_.open_printer(printer_number(word));
-    if (opened.failure) raise_error(68);
+    if (opened.failure) raise_error(Error::device_unavailable);
     return std::make_unique<SystemFile>(files_, opened.handle, Text(), 1, true, false);
 }
 
 std::unique_ptr<OpenFile> FileService::open_file_system_name(const Text& normalised_name,
                                                              std::size_t capacity) {
     for (const auto& [number, record] : table_)
-        if (record->file_system_name() == normalised_name) raise_error(55);
+        if (record->file_system_name() == normalised_name) raise_error(Error::file_already_open);
 
     // The existing file is opened without cutting it; a missing one is created empty and then
     // opened the same way, so a created file stays on disk even if that second open fails.
@@ -121,7 +121,7 @@ std::unique_ptr<OpenFile> FileService::file_record(platform::FileHandle handle,
                                             character_device, cut_pending);
     } catch (const std::bad_alloc&) {
         files_.close(handle);
-        raise_error(7);
+        raise_error(Error::out_of_memory);
     }
 }
 
@@ -129,10 +129,10 @@ std::unique_ptr<OpenFile> FileService::file_record(platform::FileHandle handle,
 // record leaves the table at the next open or close, which go through all of it first.
 ChannelTarget& FileService::lookup_for_print(std::int16_t file_number) {
     const auto found = table_.find(file_number);
-    if (found == table_.end()) raise_error(52);
+    if (found == table_.end()) raise_error(Error::bad_file_name_or_number);
     if (found->second->released()) {
         table_.erase(found);
-        raise_error(52);
+        raise_error(Error::bad_file_name_or_number);
     }
     return *found->second;
 }

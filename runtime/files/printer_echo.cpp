@@ -7,9 +7,6 @@ namespace torvelin::runtime {
 
 namespace {
 
-constexpr int device_not_available = 68;
-constexpr int device_input_output_error = 57;
-
 class PrinterEcho final : public ByteSink {
 public:
     PrinterEcho(platform::FileSystem& files, platform::FileHandle handle)
@@ -22,7 +19,7 @@ public:
         const platform::WriteResult result = files_.write(handle_, {&byte, 1});
         if (result.written == 1) return;
         raise_error(result.failure ? write_failure_error(*result.failure, true)
-                                   : device_input_output_error);
+                                   : Error::device_io_error);
     }
 
 private:
@@ -34,7 +31,7 @@ private:
 
 std::unique_ptr<ByteSink> open_printer_echo(platform::FileSystem& files) {
     const platform::OpenResult opened = files.open_printer(1);
-    if (opened.failure) raise_error(device_not_available);
+    if (opened.failure) raise_error(Error::device_unavailable);
     return std::make_unique<PrinterEcho>(files, opened.handle);
 }
 

@@ -59,7 +59,7 @@ void SystemFile::flush() {
     // A full disk keeps what fitted and ends the file; the error follows its release.
     if (!result.failure || *result.failure == platform::FileFailure::no_space) {
         release();
-        raise_error(character_device_ ? 57 : 61);
+        raise_error(character_device_ ? Error::device_io_error : Error::disk_full);
     }
     raise_error(write_failure_error(*result.failure, character_device_));
 }

@@ -18,15 +18,15 @@ struct Request {
 };
 
 Request read_request(std::span<const std::uint8_t> request) {
-    if (request.size() < 3) raise_error(5);
+    if (request.size() < 3) raise_error(Error::illegal_function_call);
     const unsigned count = request[0] | (request[1] << 8);
-    if (count < 1 || request.size() != 3 + (count - 1)) raise_error(5);
+    if (count < 1 || request.size() != 3 + (count - 1)) raise_error(Error::illegal_function_call);
     Request read;
     read.options = request[2];
     for (const std::uint8_t type : request.subspan(3)) {
         if (type != static_cast<std::uint8_t>(TargetType::text) &&
             type != static_cast<std::uint8_t>(TargetType::single)) {
-            raise_error(5);
+            raise_error(Error::illegal_function_call);
         }
         read.targets.push_back(static_cast<TargetType>(type));
     }
@@ -84,19 +84,19 @@ void LineInput::write_start_again(const Conversion& conversion) {
 }
 
 const Value& LineInput::next_value() {
-    if (next_held_ >= held_.size()) raise_error(5);
+    if (next_held_ >= held_.size()) raise_error(Error::illegal_function_call);
     return held_[next_held_++];
 }
 
 void LineInput::take_value_as_single(float& variable) {
     const float* value = std::get_if<float>(&next_value());
-    if (value == nullptr) raise_error(13);
+    if (value == nullptr) raise_error(Error::type_mismatch);
     variable = *value;
 }
 
 void LineInput::take_value_as_text(Text& variable) {
     const Text* value = std::get_if<Text>(&next_value());
-    if (value == nullptr) raise_error(13);
+    if (value == nullptr) raise_error(Error::type_mismatch);
     variable = *value;
 }
 

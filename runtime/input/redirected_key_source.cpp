@@ -3,12 +3,6 @@
 #include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
-namespace {
-
-constexpr int error_input_past_end = 62;
-
-}  // namespace
-
 RedirectedKeySource::RedirectedKeySource(platform::StandardHandles& handles,
                                          platform::Display& display, platform::SignalFlags& signals)
     : handles_(handles), display_(display), signals_(signals) {}
@@ -22,7 +16,7 @@ KeyCode RedirectedKeySource::read_key() {
         if (signals_.break_requested.exchange(false)) {
             throw BreakStop{};
         }
-        raise_error(error_input_past_end);
+        raise_error(Error::input_past_end);
     }
     after_carriage_return_ = *byte == 0x0D;
     switch (*byte) {

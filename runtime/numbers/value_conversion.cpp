@@ -12,8 +12,8 @@ namespace torvelin::runtime {
 
 namespace {
 
-constexpr std::uint16_t overflow_error = error_message_id(6);
-constexpr std::uint16_t type_mismatch_error = error_message_id(13);
+constexpr std::uint16_t overflow_error = error_message_id(Error::overflow);
+constexpr std::uint16_t type_mismatch_error = error_message_id(Error::type_mismatch);
 
 constexpr int end_of_line = -1;
 

@@ -262,7 +262,7 @@ struct Screen::State {
     void set_colour(std::span<const std::int16_t> arguments) {
         if (arguments.empty() || arguments[0] < 0 ||
             static_cast<std::size_t>(arguments[0]) + 1 > arguments.size()) {
-            raise_error(5);
+            raise_error(Error::illegal_function_call);
         }
         const auto words = arguments.subspan(1, static_cast<std::size_t>(arguments[0]));
         constexpr int limits[] = {31, 15, 15};
@@ -270,13 +270,13 @@ struct Screen::State {
         std::size_t next = 0;
         for (int position = 0; position < 3 && next < words.size(); ++position) {
             if (words[next++] == 0) continue;
-            if (next == words.size()) raise_error(5);
+            if (next == words.size()) raise_error(Error::illegal_function_call);
             const int value = words[next++];
-            if (value < 0 || value > limits[position]) raise_error(5);
+            if (value < 0 || value > limits[position]) raise_error(Error::illegal_function_call);
             given[position] = value;
         }
-        if (next < words.size()) raise_error(5);
-        if (!given[0] && !given[1] && !given[2]) raise_error(5);
+        if (next < words.size()) raise_error(Error::illegal_function_call);
+        if (!given[0] && !given[1] && !given[2]) raise_error(Error::illegal_function_call);
         foreground = given[0].value_or(foreground);
         background = given[1].value_or(background);
         border = given[2].value_or(border);
@@ -299,7 +299,7 @@ Screen::Screen(platform::Display& display, platform::StandardHandles& handles,
 Screen::~Screen() = default;
 
 void Screen::clear_screen(std::int16_t mode) {
-    if (mode < -1 || mode > 2) raise_error(5);
+    if (mode < -1 || mode > 2) raise_error(Error::illegal_function_call);
     state_->ensure_set_up();
     state_->hide_cursor_mark();
     switch (mode) {

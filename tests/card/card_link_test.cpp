@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/run_time_error.hpp"
+#include "tests/support/error_numbers.hpp"
 
 namespace torvelin::card {
 namespace {
@@ -27,7 +28,7 @@ TEST_P(PortNumberTest, ConvertsOrRaisesOverflow) {
             port_number(c.register_number);
             FAIL() << "no error for " << c.register_number;
         } catch (const runtime::RunTimeError& error) {
-            EXPECT_EQ(error.message_id, runtime::error_message_id(6));
+            EXPECT_EQ(error.message_id, testing_support::message_id_of_error(6));
         }
     }
 }

@@ -259,7 +259,7 @@ TEST(ErrorPath, TheStatementInProgressIsEndedBeforeTheReport) {
         rt.print_text("AB", Ending::none);
         // An item of the same statement fails before the statement ends.
         rt.from(at_open);
-        runtime::raise_error(5);
+        runtime::raise_error(runtime::Error::illegal_function_call);
     });
     EXPECT_EQ(outcome.exit_status, 0);
     EXPECT_EQ(read_file(rig.tree.root / "LPT1.PRN"), "AB");

@@ -35,8 +35,9 @@ namespace torvelin::testing_support {
 struct MemoryScreen {
     platform::MemoryDisplay display;
     platform::MemoryStandardHandles handles{true, false};
-    runtime::Screen screen{
-        display, handles, []() -> std::unique_ptr<runtime::ByteSink> { runtime::raise_error(68); }};
+    runtime::Screen screen{display, handles, []() -> std::unique_ptr<runtime::ByteSink> {
+                               runtime::raise_error(runtime::Error::device_unavailable);
+                           }};
 };
 
 class ConsoleBytes final : public runtime::ByteSink {

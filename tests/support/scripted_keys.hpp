@@ -64,7 +64,7 @@ public:
     }
     runtime::KeyCode read_key() override {
         while (!groups_.empty() && groups_.front().empty()) groups_.pop_front();
-        if (groups_.empty()) runtime::raise_error(62);
+        if (groups_.empty()) runtime::raise_error(runtime::Error::input_past_end);
         if (at_read) at_read();
         const runtime::KeyCode key = groups_.front().front();
         groups_.front().pop_front();

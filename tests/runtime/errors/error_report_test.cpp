@@ -14,6 +14,7 @@
 #include "runtime/errors/message_catalog.hpp"
 #include "runtime/run_time_error.hpp"
 #include "tests/support/cp437_text.hpp"
+#include "tests/support/error_numbers.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -101,7 +102,9 @@ TEST(ErrorReport, EachFormWritesItsExactBytesToARedirectedStandardOutput) {
         std::string_view expected;
     };
     const auto error = [](int number, ErrorAddress address) {
-        return [=](ErrorReports& r) { r.write_error_report(error_message_id(number), address); };
+        return [=](ErrorReports& r) {
+            r.write_error_report(testing_support::message_id_of_error(number), address);
+        };
     };
     const auto failure = [](std::uint16_t id, ErrorAddress address) {
         return [=](ErrorReports& r) { r.write_error_report(id, address); };
@@ -126,7 +129,9 @@ TEST(ErrorReport, EachFormWritesItsExactBytesToARedirectedStandardOutput) {
         {"the system's memory failures have no location", failure(0x9804, open_call),
          "\r\nPile lointaine altérée\r\n"},
         {"an error before the dialogue's first step",
-         [](ErrorReports& r) { r.write_startup_failure_report(error_message_id(7)); },
+         [](ErrorReports& r) {
+             r.write_startup_failure_report(testing_support::message_id_of_error(7));
+         },
          "\r\nMémoire insuffisante\r\n"},
         {"break: no line end before or after", [](ErrorReports& r) { r.write_break_report(); },
          "*Rupture*"},
@@ -154,7 +159,7 @@ TEST(ErrorReport, OnTheConsoleTheReportWrapsAtColumn80AndTheKeyWaitFollowsAnEmpt
         }
     }
     run.screen.position = {10, 1};
-    run.reports.write_error_report(error_message_id(64), open_call);
+    run.reports.write_error_report(testing_support::message_id_of_error(64), open_call);
 
     EXPECT_EQ(run.screen_row(10, 1, 80), std::string(80, ' '));
     EXPECT_EQ(run.screen_row(11, 1, 80),
@@ -234,17 +239,19 @@ TEST(ErrorReport, KeyWaitAndExitStatusFollowTheReportShown) {
         int exit_status;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, true, true, false, 0},         // the program end
-        {error_message_id(64), true, true, true, 0},  // an error report
-        {message::break_stop, true, true, true, 0},   // the break report
-        {0x9007, true, true, true, 0},                // a run-time failure with a location
+        {std::nullopt, true, true, false, 0},                             // the program end
+        {testing_support::message_id_of_error(64), true, true, true, 0},  // an error report
+        {message::break_stop, true, true, true, 0},                       // the break report
+        {0x9007, true, true, true, 0},  // a run-time failure with a location
         {0x9400, true, true, true, 0},
         {0x9800, true, true, false, 0},  // start-up failures
         {0x9804, true, true, false, 0},
         {0x9A00, true, true, false, 255},  // the R6000 family
         {0x9A02, true, true, false, 255},
-        {error_message_id(64), false, true, false, 0},  // standard input redirected
-        {error_message_id(64), true, false, false, 0},  // standard output redirected
+        {testing_support::message_id_of_error(64), false, true, false,
+         0},  // standard input redirected
+        {testing_support::message_id_of_error(64), true, false, false,
+         0},  // standard output redirected
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.status.value_or(0) << " in "

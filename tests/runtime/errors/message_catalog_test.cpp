@@ -8,6 +8,7 @@
 
 #include "runtime/run_time_error.hpp"
 #include "tests/support/cp437_text.hpp"
+#include "tests/support/error_numbers.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -113,7 +114,7 @@ TEST(MessageCatalog, EveryRunTimeErrorHasItsText) {
     };
     for (const auto& [number, text] : errors) {
         SCOPED_TRACE(number);
-        EXPECT_EQ(lookup_message(error_message_id(number)), cp437_bytes(text));
+        EXPECT_EQ(lookup_message(testing_support::message_id_of_error(number)), cp437_bytes(text));
     }
 }
 
@@ -160,7 +161,7 @@ TEST(MessageCatalog, AnIdWithoutEntryGivesTheUnprintableErrorText) {
     const Text unprintable = "Erreur non imprimable";
     for (int number : {0, 1, 8, 12, 15, 60, 66, 77, 254}) {
         SCOPED_TRACE(number);
-        EXPECT_EQ(lookup_message(error_message_id(number)), unprintable);
+        EXPECT_EQ(lookup_message(testing_support::message_id_of_error(number)), unprintable);
     }
     const std::uint16_t ids_without_entry[] = {0x0000, 0x8002, 0x9401, 0x9A01, 0x9A10, 0xFFFF};
     for (std::uint16_t id : ids_without_entry) {

@@ -8,6 +8,7 @@
 
 #include "runtime/run_time_error.hpp"
 #include "tests/support/editing_rig.hpp"
+#include "tests/support/error_numbers.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -510,7 +511,7 @@ TEST(LineEditorRedirected, EndOfInputRaisesError62) {
         rig.editor.edit();
         FAIL() << "no error at the end of the input";
     } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.message_id, error_message_id(62));
+        EXPECT_EQ(error.message_id, testing_support::message_id_of_error(62));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/run_time_error.hpp"
 #include "tests/support/editing_rig.hpp"
+#include "tests/support/error_numbers.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -187,7 +188,7 @@ TEST(LineInputStatement, TakesCheckOrderAndTypeAndEndReleases) {
         rig.input.take_value_as_single(number);
         FAIL() << "a text taken as a number";
     } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.message_id, error_message_id(13));
+        EXPECT_EQ(error.message_id, testing_support::message_id_of_error(13));
     }
     EXPECT_EQ(number, 1.0f);
     EXPECT_TRUE(rig.input.end_of_statement());
@@ -197,7 +198,7 @@ TEST(LineInputStatement, TakesCheckOrderAndTypeAndEndReleases) {
         rig.input.take_value_as_text(text);
         FAIL() << "a value taken after the end of the statement";
     } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.message_id, error_message_id(5));
+        EXPECT_EQ(error.message_id, testing_support::message_id_of_error(5));
     }
 }
 
@@ -213,7 +214,7 @@ TEST(LineInputStatement, MalformedRequestsRaiseError5) {
             rig.input.begin_input("", request);
             FAIL() << "request accepted";
         } catch (const RunTimeError& error) {
-            EXPECT_EQ(error.message_id, error_message_id(5));
+            EXPECT_EQ(error.message_id, testing_support::message_id_of_error(5));
         }
         EXPECT_EQ(rig.row(1), "");
     }

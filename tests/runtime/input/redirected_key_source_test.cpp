@@ -8,6 +8,7 @@
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/terminal/memory_display.hpp"
 #include "runtime/run_time_error.hpp"
+#include "tests/support/error_numbers.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -31,7 +32,7 @@ std::vector<KeyCode> read_all(const std::string& input) {
             codes.push_back(source.read_key());
         }
     } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.message_id, error_message_id(62));
+        EXPECT_EQ(error.message_id, testing_support::message_id_of_error(62));
     }
     return codes;
 }

@@ -9,6 +9,7 @@
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/terminal/memory_display.hpp"
 #include "runtime/run_time_error.hpp"
+#include "tests/support/error_numbers.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -47,9 +48,9 @@ private:
 class TwoFiles : public FileLookup {
 public:
     ChannelTarget& lookup_for_print(std::int16_t file_number) override {
-        if (file_number < 1 || file_number > 255) raise_error(52);
-        if (file_number == 2) raise_error(54);
-        if (file_number != 1) raise_error(52);
+        if (file_number < 1 || file_number > 255) raise_error(Error::bad_file_name_or_number);
+        if (file_number == 2) raise_error(Error::bad_file_mode);
+        if (file_number != 1) raise_error(Error::bad_file_name_or_number);
         return output;
     }
     RecordingFile output{255};
@@ -124,7 +125,7 @@ TEST_F(OutputChannelTest, FailedSelectionLeavesTheChannelAsItWas) {
                 channel.select_file_for_print(failure.file_number);
                 ADD_FAILURE() << "no error";
             } catch (const RunTimeError& error) {
-                EXPECT_EQ(error.message_id, error_message_id(failure.error));
+                EXPECT_EQ(error.message_id, testing_support::message_id_of_error(failure.error));
             }
             EXPECT_EQ(&channel.current(), before);
         }

@@ -42,7 +42,9 @@ private:
 // No file is open: the screen tests print only to the screen.
 class NoFiles : public FileLookup {
 public:
-    ChannelTarget& lookup_for_print(std::int16_t) override { raise_error(52); }
+    ChannelTarget& lookup_for_print(std::int16_t) override {
+        raise_error(Error::bad_file_name_or_number);
+    }
 };
 
 std::string row_text(const Frame& frame, int row) {
@@ -695,7 +697,8 @@ TEST(ScreenPrinterEcho, NothingWhileStandardOutputIsRedirected) {
 TEST(ScreenPrinterEcho, APrinterThatCannotBeOpenedRaisesItsError) {
     platform::MemoryDisplay display;
     platform::MemoryStandardHandles handles(true, true);
-    Screen screen(display, handles, []() -> std::unique_ptr<ByteSink> { raise_error(68); });
+    Screen screen(display, handles,
+                  []() -> std::unique_ptr<ByteSink> { raise_error(Error::device_unavailable); });
     screen.toggle_printer_echo();
     EXPECT_EQ(raised_error([&] { screen.write_text("x"); }), 68);
 }
