@@ -230,7 +230,8 @@ GpioReader::GpioReader(std::string_view chip, const ReaderWiring& wiring)
 }
 
 GpioReader::~GpioReader() {
-    set_outputs(ReaderOutputs{}, false);
+    // Released lines keep their last levels: the card is powered down before they go.
+    if (driven_ != ReaderOutputs{}) set_outputs(ReaderOutputs{}, false);
     ::close(lines_fd_);
 }
 
@@ -241,9 +242,11 @@ void GpioReader::set_outputs(const ReaderOutputs& outputs, bool checked) {
     values.mask = output_mask;
     for (std::size_t i = 0; i < reader_output_count; ++i)
         if (wiring_.lines[i].level_for(active[i])) values.bits |= std::uint64_t{1} << i;
-    if (ioctl_retrying(lines_fd_, GPIO_V2_LINE_SET_VALUES_IOCTL, &values) < 0 && checked) {
-        throw PortFailure(device_ + ": line write: " + cause_of(errno));
+    if (ioctl_retrying(lines_fd_, GPIO_V2_LINE_SET_VALUES_IOCTL, &values) < 0) {
+        if (checked) throw PortFailure(device_ + ": line write: " + cause_of(errno));
+        return;
     }
+    driven_ = outputs;
 }
 
 void GpioReader::drive(const ReaderOutputs& outputs) {

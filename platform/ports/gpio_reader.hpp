@@ -38,6 +38,7 @@ private:
     std::string device_;
     ReaderWiring wiring_;
     int lines_fd_ = -1;
+    ReaderOutputs driven_;  // as requested: all inactive
 };
 
 }  // namespace torvelin::platform

@@ -43,13 +43,14 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
         if (equals == std::string_view::npos) refuse(text, std::string(name) + " has no line");
 
         std::string_view value = item.substr(equals + 1);
-        ReaderLine line;
+        // A line moved keeps the level its signal has by default, unless told.
+        ReaderLine line{0, defaults.lines[index].active_low};
         const std::size_t colon = value.find(':');
         if (colon != std::string_view::npos) {
             const std::string_view level = value.substr(colon + 1);
-            if (level == "low") {
-                line.active_low = true;
-            } else if (level != "high") {
+            if (level == "low" || level == "high") {
+                line.active_low = level == "low";
+            } else {
                 refuse(text, std::string(name) + ": level \"" + std::string(level) +
                                  "\" is neither low nor high");
             }

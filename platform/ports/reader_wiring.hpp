@@ -36,10 +36,10 @@ struct ReaderWiring {
 
 // Reads a wiring such as "reset=17,clock=27,present=25:low" over the defaults: each item names
 // a signal, its line number (below `line_limit`) and, after a colon, "low" or "high" for the
-// level at which the signal is active (high when left out). Signals not named keep their
-// default; an empty text is the defaults. Throws SetupError "\"TEXT\": CAUSE" for an unknown
-// signal, a signal named twice, a line that is no number or past the limit, an unknown level,
-// or two signals on one line.
+// level at which the signal is active (when left out, the level of the default). Signals not named
+// keep their default; an empty text is the defaults. Throws SetupError "\"TEXT\": CAUSE" for an
+// unknown signal, a signal named twice, a line that is no number or past the limit, an unknown
+// level, or two signals on one line.
 ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defaults,
                                  unsigned line_limit);
 
