@@ -12,6 +12,7 @@
 #include "platform/ports/parport_auto.hpp"
 #include "platform/ports/parport_device.hpp"
 #include "platform/ports/ppdev_ports.hpp"
+#include "platform/ports/reader_backend.hpp"
 #include "platform/ports/sim_connector.hpp"
 #include "platform/setup_error.hpp"
 
@@ -58,7 +59,7 @@ Backend make_backend(std::string_view choice) {
         return {std::make_unique<SimConnector>(card), false};
     }
     throw SetupError("unknown value \"" + std::string(choice) +
-                     "\" (auto, ppdev:DEVICE, devport, sim:FILE or sim:)");
+                     "\" (auto, ppdev:DEVICE, devport, gpio:CHIP, sim:FILE or sim:)");
 }
 
 std::chrono::microseconds parse_pace(std::string_view text) {
@@ -85,7 +86,8 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment) {
     // A user who never set the variable learns which one to set.
     const char* const port_variable =
         choice.empty() ? "TORVELIN_PORT (unset, so auto)" : "TORVELIN_PORT";
-    Backend backend = under(port_variable, [&] { return make_backend(choice); });
+    Backend backend{make_reader_ports(choice, environment), true};
+    if (!backend.ports) backend = under(port_variable, [&] { return make_backend(choice); });
 
     std::unique_ptr<Ports> ports = std::move(backend.ports);
     const auto pace =

@@ -1,0 +1,50 @@
+#include "platform/ports/reader_backend.hpp"
+
+#include <string>
+
+#include "platform/ports/gpio_reader.hpp"
+#include "platform/ports/reader_ports.hpp"
+#include "platform/ports/reader_wiring.hpp"
+#include "platform/setup_error.hpp"
+
+namespace torvelin::platform {
+
+namespace {
+
+constexpr std::string_view gpio_prefix = "gpio:";
+
+template <typename Build>
+auto under(const char* variable, Build build) {
+    try {
+        return build();
+    } catch (const SetupError& error) {
+        throw SetupError(std::string(variable) + ": " + error.what());
+    }
+}
+
+ReaderWiring wiring_from(const EnvironmentLookup& environment, const char* variable,
+                         const ReaderWiring& defaults, unsigned line_limit) {
+    const char* text = environment(variable);
+    return under(variable, [&] {
+        return parse_reader_wiring(text ? std::string_view(text) : std::string_view(), defaults,
+                                   line_limit);
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<Ports> make_reader_ports(std::string_view choice,
+                                         const EnvironmentLookup& environment) {
+    if (choice.starts_with(gpio_prefix)) {
+        // The wiring first: a mistyped setting is told even when no chip is at hand.
+        const ReaderWiring wiring =
+            wiring_from(environment, "TORVELIN_GPIO_LINES", default_gpio_wiring(), gpio_line_limit);
+        return under("TORVELIN_PORT", [&] {
+            return std::make_unique<ReaderPorts>(
+                std::make_unique<GpioReader>(choice.substr(gpio_prefix.size()), wiring));
+        });
+    }
+    return nullptr;
+}
+
+}  // namespace torvelin::platform

@@ -1,0 +1,214 @@
+// The built program on a reader wired to the lines of a Linux GPIO chip, with the kernel's GPIO
+// character device played by a preloaded double that has the simulated connector behind its
+// lines and records every change of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/preloaded_double.hpp"
+#include "tests/support/program_runs.hpp"
+
+namespace torvelin {
+namespace {
+
+using testing_support::Environment;
+using testing_support::lines_starting;
+using testing_support::preloading;
+using testing_support::read_file;
+using testing_support::RedirectedResult;
+using testing_support::run_redirected;
+using testing_support::sample_card;
+using testing_support::TemporaryDirectory;
+
+const std::string chip = "/dev/gpiochip0";
+const std::string one_card = "888\n\n\nn\n";
+// After a reading the program leaves the lines as the card link last set them, powering the card;
+// as it lets the lines go, it powers the card down.
+const std::string power_down = "W 0378 00\n";
+
+struct GpioRun {
+    RedirectedResult result;
+    std::string chip_log;  // the double's record
+    std::string port_log;  // the program's
+};
+
+// Runs the program on `gpio:` + the chip, the double answering for `chip_spec`.
+GpioRun run_on_chip(const TemporaryDirectory& directory, const std::string& chip_spec,
+                    Environment settings, const std::string& input = one_card) {
+    const auto chip_log = directory.path() / "chip.log";
+    const auto port_log = directory.path() / "ports.log";
+    settings.emplace("TORVELIN_PORT", "gpio:" + chip);
+    settings["TORVELIN_PORT_LOG"] = port_log.string();
+    settings["TORVELIN_GPIO_DOUBLE"] = chip_spec;
+    settings["TORVELIN_GPIO_DOUBLE_LOG"] = chip_log.string();
+    GpioRun run{
+        run_redirected(directory.path(), preloading(TORVELIN_GPIO_DOUBLE_LIBRARY, settings), input),
+        "", ""};
+    if (std::filesystem::exists(chip_log)) run.chip_log = read_file(chip_log);
+    if (std::filesystem::exists(port_log)) run.port_log = read_file(port_log);
+    return run;
+}
+
+std::string with_card(const std::string& options = "") {
+    return chip + ",card=" + sample_card().string() + options;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+TEST(GpioReader, ReadsCardsAsTheLinesCarryThem) {
+    TemporaryDirectory directory;
+    const GpioRun run = run_on_chip(directory, with_card(), {}, "888\nun\n\no\ndeux\n\nn\n");
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.errors;
+    EXPECT_EQ(run.result.errors, "");
+    for (const char* name : {"UN.CAR", "DEUX.CAR"})
+        EXPECT_EQ(read_file(directory.path() / name), read_file(sample_card())) << name;
+    // Every access of the program went to the lines, in order, and then only the power-down.
+    EXPECT_EQ(lines_starting(run.chip_log, {"W ", "R "}), run.port_log + power_down);
+    EXPECT_EQ(count(run.port_log, "W 0378 "), 2 * 515u);
+    // One request for the whole run, the card unpowered from the first moment to the last.
+    EXPECT_EQ(count(run.chip_log, "request "), 1u);
+    EXPECT_EQ(run.chip_log.substr(0, run.chip_log.find('\n') + 1),
+              "request torvelin 17,27,22,23,24,25 outputs 00\n");
+    EXPECT_TRUE(run.chip_log.ends_with("W 0378 FB\nW 0378 00\nrelease outputs 00\n"))
+        << run.chip_log;
+}
+
+TEST(GpioReader, ChipIsNamedByPathNumberNameOrLabel) {
+    for (const char* name :
+         {"gpio:/dev/gpiochip3", "gpio:3", "gpio:gpiochip3", "gpio:pinctrl-rp1"}) {
+        SCOPED_TRACE(name);
+        TemporaryDirectory directory;
+        const std::string spec =
+            "/dev/gpiochip1,label=other;/dev/gpiochip3,label=pinctrl-rp1,card=" +
+            sample_card().string();
+        const GpioRun run = run_on_chip(directory, spec, {{"TORVELIN_PORT", name}});
+        EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
+        EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
+    }
+}
+
+// The program's wiring against the connector's: lines, and the level at which each signal is
+// active.
+TEST(GpioReader, WiringSettingMatchesTheReader) {
+    struct Case {
+        const char* what;
+        const char* setting;  // TORVELIN_GPIO_LINES
+        const char* wiring;   // the double's connector
+        bool card;
+        bool read;     // the card is read, else "CARTE NON DETECTEE"
+        bool matches;  // the setting matches the wiring
+    };
+    const Case cases[] = {
+        {"the default lines", "", "", true, true, true},
+        {"other lines", "reset=5,clock=6,vpp=13,power=19,data=26,present=21",
+         ",reset=5,clock=6,vpp=13,power=19,data=26,present=21:low", true, true, true},
+        {"some lines moved, the rest at their default", "clock=4,data=12", ",clock=4,data=12", true,
+         true, true},
+        {"a supply switched on by a low line", "power=23:low", ",power=23:low", true, true, true},
+        {"an inverting buffer on the data line", "data=24:low", ",data=24:low", true, true, true},
+        {"a present switch closing to the supply", "present=25:high", ",present=25", true, true,
+         true},
+        {"no card: the pull-up reads the switch open", "", "", false, false, true},
+        {"no card, switch to the supply: the pull-down reads it open", "present=25:high",
+         ",present=25", false, false, true},
+        {"the present level set the wrong way", "present=25:high", "", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory directory;
+        const std::string spec = c.card ? with_card(c.wiring) : chip + c.wiring;
+        const GpioRun run = run_on_chip(directory, spec, {{"TORVELIN_GPIO_LINES", c.setting}});
+        EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
+        // The connector tells the present switch and the data as its own wiring has them; the
+        // program agrees only when its setting matches that wiring.
+        const std::string accesses = run.port_log + (c.read ? power_down : "");
+        EXPECT_EQ(lines_starting(run.chip_log, {"W ", "R "}) == accesses, c.matches)
+            << run.chip_log;
+        // Whatever the polarity, the outputs start and end inactive.
+        EXPECT_NE(run.chip_log.find(" outputs 00\n"), std::string::npos) << run.chip_log;
+        EXPECT_TRUE(run.chip_log.ends_with("release outputs 00\n")) << run.chip_log;
+        if (c.read) {
+            EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
+        } else {
+            EXPECT_NE(run.result.output.find("CARTE NON DETECTEE"), std::string::npos);
+            EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), "");
+        }
+    }
+}
+
+// What stops the program before its first screen: one line naming the device and the cause.
+TEST(GpioReader, UnusableChipsStopBeforeAnyScreen) {
+    struct Case {
+        const char* what;
+        std::string spec;
+        Environment settings;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no such chip",
+         "",
+         {{"TORVELIN_PORT", "gpio:/dev/gpiochip7"}},
+         "TORVELIN_PORT: /dev/gpiochip7: no such GPIO chip (No such file or directory)"},
+        {"no permission",
+         with_card(",refuse=EACCES"),
+         {},
+         "TORVELIN_PORT: /dev/gpiochip0: Permission denied (members of the gpio group"},
+        {"a line held by another program",
+         with_card(",busy=24:gpio-keys"),
+         {},
+         "TORVELIN_PORT: /dev/gpiochip0: line 24 (data) is already used by \"gpio-keys\" (Device "
+         "or resource busy)"},
+        {"a chip with fewer lines",
+         with_card(",lines=16"),
+         {},
+         "TORVELIN_PORT: /dev/gpiochip0: line 17 (reset) is past the chip's 16 lines"},
+        {"a label no chip has",
+         with_card(",label=pinctrl-bcm2711"),
+         {{"TORVELIN_PORT", "gpio:pinctrl-rp1"}},
+         "TORVELIN_PORT: pinctrl-rp1: no GPIO chip has that label (chips: gpiochip0 "
+         "\"pinctrl-bcm2711\")"},
+        {"no chip named",
+         with_card(),
+         {{"TORVELIN_PORT", "gpio:"}},
+         "TORVELIN_PORT: \"gpio:\" names no chip (chips: gpiochip0 \"double-gpio\";"},
+        {"a bad wiring setting",
+         with_card(),
+         {{"TORVELIN_GPIO_LINES", "reset=17,clock=17"}},
+         "TORVELIN_GPIO_LINES: \"reset=17,clock=17\": reset and clock are both on line 17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory directory;
+        const GpioRun run = run_on_chip(directory, c.spec, c.settings);
+        EXPECT_EQ(run.result.exit_status, 2);
+        EXPECT_EQ(run.result.output, "");
+        EXPECT_EQ(run.result.errors.rfind("torvelin: " + c.message, 0), 0u) << run.result.errors;
+        EXPECT_EQ(std::count(run.result.errors.begin(), run.result.errors.end(), '\n'), 1);
+        EXPECT_EQ(count(run.chip_log, "request "), 0u);
+        EXPECT_FALSE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
+    }
+}
+
+// A chip that goes in the middle of a reading (a USB GPIO adapter unplugged) ends the program:
+// the file keeps the bits read until then, and nothing says that a card was read.
+TEST(GpioReader, ChipGoneDuringAReadEndsTheProgram) {
+    TemporaryDirectory directory;
+    const GpioRun run = run_on_chip(directory, with_card(",removed_after=100"), {});
+    EXPECT_EQ(run.result.exit_status, 2);
+    EXPECT_EQ(run.result.errors, "torvelin: /dev/gpiochip0: line write: No such device\n");
+    EXPECT_EQ(run.result.output.find("disponible"), std::string::npos);
+    const std::string dump = read_file(directory.path() / "CARTE.CAR");
+    EXPECT_LT(dump.size(), 592u);
+    EXPECT_GT(dump.size(), 0u);
+    EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
+}
+
+}  // namespace
+}  // namespace torvelin
