@@ -71,14 +71,12 @@ struct NumberedKey {
 const std::vector<NumberedKey>& numbered_keys() {
     static const std::vector<NumberedKey> keys = [] {
         std::vector<NumberedKey> table = {
-            {1, {Key::home}},  // Find
-            {2, {Key::insert}},   {3, {Key::del}},
-            {4, {Key::end}},  // Select
-            {5, {Key::page_up}},  {6, {Key::page_down}}, {7, {Key::home}}, {8, {Key::end}},
+            {1, {Key::home}},                                             // Find
+            {2, {Key::insert}},  {3, {Key::del}},       {4, {Key::end}},  // Select
+            {5, {Key::page_up}}, {6, {Key::page_down}}, {7, {Key::home}}, {8, {Key::end}},
         };
-        static constexpr std::array<int, 20> function_numbers = {11, 12, 13, 14, 15, 17, 18,
-                                                                 19, 20, 21, 23, 24, 25, 26,
-                                                                 28, 29, 31, 32, 33, 34};
+        static constexpr std::array<int, 20> function_numbers = {
+            11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
         for (std::size_t i = 0; i < function_numbers.size(); ++i) {
             table.push_back({function_numbers[i], function_key(static_cast<int>(i) + 1)});
         }
@@ -94,8 +92,8 @@ struct LetteredKey {
 };
 
 constexpr LetteredKey lettered_keys[] = {
-    {'A', {Key::up}},   {'B', {Key::down}},          {'C', {Key::right}},
-    {'D', {Key::left}}, {'H', {Key::home}},          {'F', {Key::end}},
+    {'A', {Key::up}},          {'B', {Key::down}},        {'C', {Key::right}},
+    {'D', {Key::left}},        {'H', {Key::home}},        {'F', {Key::end}},
     {'P', {Key::function, 1}}, {'Q', {Key::function, 2}}, {'R', {Key::function, 3}},
     {'S', {Key::function, 4}},
 };
@@ -255,7 +253,8 @@ KeySequences KeySequences::for_terminal(const std::string& terminal_type) {
         const auto add = [&](const std::string& bytes, KeyEvent key) {
             if (bytes.size() > 1 && bytes[0] == '\x1B') sequences.table_.emplace(bytes, key);
         };
-        for (const DescribedKey& entry : described_keys) add(capability(entry.capability), entry.key);
+        for (const DescribedKey& entry : described_keys)
+            add(capability(entry.capability), entry.key);
         for (int number = 1; number <= described_function_keys; ++number) {
             add(capability(("kf" + std::to_string(number)).c_str()), function_key(number));
         }
@@ -268,7 +267,9 @@ KeySequences KeySequences::for_terminal(const std::string& terminal_type) {
 
 // Added after the description's own keys, which they never replace.
 void KeySequences::add_shared_sequences() {
-    const auto add = [this](std::string bytes, KeyEvent key) { table_.emplace(std::move(bytes), key); };
+    const auto add = [this](std::string bytes, KeyEvent key) {
+        table_.emplace(std::move(bytes), key);
+    };
     for (const auto& [final, key] : lettered_keys) {
         add(std::string("\x1BO") + final, key);
         if (key.key != Key::function) add(std::string("\x1B[") + final, key);

@@ -97,7 +97,8 @@ void TerminalKeyboard::restore() {
 void TerminalKeyboard::read_keys() {
     for (;;) {
         // A negative descriptor (no signal handlers) is left out by poll().
-        pollfd watched[3] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+        pollfd watched[3] = {
+            {fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
         // Held bytes of a sequence (a lone Esc) are taken as they stand when nothing follows.
         const int timeout = decoder_.holds_partial_sequence()
                                 ? static_cast<int>(decoder_.sequence_wait().count())

@@ -204,9 +204,15 @@ TEST(KeyDecoder, TheTerminalsDescriptionNamesItsOwnKeys) {
                             {"Ctrl+Left, xterm's way", "\x1B[1;5D", byte(0x02)},
                         });
     expect_codes("vt52", {
-                             {"Up", "\x1B" "A", byte(0x1E)},
+                             {"Up",
+                              "\x1B"
+                              "A",
+                              byte(0x1E)},
                              {"F1", "\x1BP", function(1)},
-                             {"Alt+B", "\x1B" "b", beep},
+                             {"Alt+B",
+                              "\x1B"
+                              "b",
+                              beep},
                          });
     expect_codes("no-such-terminal", {
                                          {"Left", "\x1B[D", byte(0x1D)},
@@ -230,7 +236,10 @@ TEST(KeyDecoder, ReportedKeysAndTerminalReplies) {
                               {"Shift+F3", "\x1B[1;2R", beep},
                           });
     KeyDecoder decoder("xterm");
-    EXPECT_EQ(codes_of(decoder, "\x1B[12;40R" "x"), std::vector<KeyCode>{byte('x')});
+    EXPECT_EQ(codes_of(decoder,
+                       "\x1B[12;40R"
+                       "x"),
+              std::vector<KeyCode>{byte('x')});
 }
 
 // However the reads cut what the terminal sends, the keys are the same: a stream of every key of

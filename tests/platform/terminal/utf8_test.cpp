@@ -11,9 +11,15 @@ namespace {
 // The code points at the edges of each encoded length, and their bytes.
 TEST(Utf8, EncodesEachLengthUpToItsEdges) {
     const std::vector<std::pair<char32_t, std::string>> table = {
-        {U'\0', std::string(1, '\0')}, {0x7F, "\x7F"},         {0x80, "\xC2\x80"},
-        {0xE9, "\xC3\xA9"},            {0x7FF, "\xDF\xBF"},    {0x800, "\xE0\xA0\x80"},
-        {0x2591, "\xE2\x96\x91"},      {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"},
+        {U'\0', std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0xE9, "\xC3\xA9"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x2591, "\xE2\x96\x91"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
         {0x10FFFF, "\xF4\x8F\xBF\xBF"},
     };
     for (const auto& [code_point, bytes] : table) {
