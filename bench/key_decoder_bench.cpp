@@ -18,19 +18,9 @@ std::string paste() {
 }
 
 std::string key_sequences() {
-    static const char* const keys[] = {"\x1B[A",
-                                       "\x1B[1;5D",
-                                       "\x1B[2~",
-                                       "\x1B[3~",
-                                       "\x1BOP",
-                                       "\x1B[15~",
-                                       "\x1B[24;3~",
-                                       "\x1B[1;5F",
-                                       "\x1B"
-                                       "a",
-                                       "\xC3\xA9",
-                                       "\x1B[Z",
-                                       "\x1B[13;5u"};
+    static const char* const keys[] = {"\x1B[A", "\x1B[1;5D", "\x1B[2~",    "\x1B[3~",
+                                       "\x1BOP", "\x1B[15~",  "\x1B[24;3~", "\x1B[1;5F",
+                                       "\033a",  "\xC3\xA9",  "\x1B[Z",     "\x1B[13;5u"};
     std::string bytes;
     while (bytes.size() < 4096) {
         for (const char* key : keys) bytes += key;

@@ -139,6 +139,8 @@ constexpr int described_function_keys = 63;
 
 std::string capability(const char* name) {
     const char* value = tigetstr(name);
+    // The library answers (char*)-1 for a name that is no string capability.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
     return value;
 }
