@@ -79,7 +79,8 @@ int run() {
             [&hook, &signals] {
                 signals.termination_requested = true;
                 hook.input_ended();
-            });
+            },
+            [&hook] { hook.wake(); });
         keys = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);
     } else {
         keys = std::make_unique<runtime::RedirectedKeySource>(handles, display, signals);

@@ -32,6 +32,10 @@ public:
     // keyboard event (break, pause, printer echo, host termination) is pending. Returns at once
     // when either already holds.
     virtual void wait() = 0;
+    // Like wait(), but only a key or the host's request to end the program ends it: the break,
+    // pause and printer-echo keys stay with the keyboard hook (the key wait). A source whose
+    // wait() brings keys only has nothing else to do.
+    virtual void wait_for_key() { wait(); }
     // Drops every key typed ahead (the break stop and the key wait).
     virtual void empty_type_ahead() = 0;
 };

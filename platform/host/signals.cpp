@@ -1,9 +1,13 @@
 #include "platform/host/signals.hpp"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <system_error>
 
 #include "platform/host/terminal_handover.hpp"
 
@@ -11,6 +15,19 @@ namespace torvelin::platform {
 namespace {
 
 SignalFlags flags;
+std::atomic<int> wake_read{-1};
+std::atomic<int> wake_write{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// A full pipe already holds a wake, so a write that finds it full is dropped.
+void wake_threads() {
+    const int fd = wake_write.load();
+    if (fd < 0) return;
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    errno = saved;
+}
 
 bool is_fatal(int number) {
     return number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL ||
@@ -68,8 +85,9 @@ extern "C" void on_signal(int number) {
             flags.resize_pending = true;
             break;
         default:
-            break;
+            return;
     }
+    wake_threads();
 }
 
 // Runs once (the handler is reset as it is entered) and not masked, so that the raise ends the
@@ -85,7 +103,24 @@ SignalFlags& signal_flags() {
     return flags;
 }
 
+int signal_wake_fd() {
+    return wake_read.load();
+}
+
+void drain_signal_wakes() {
+    const int fd = wake_read.load();
+    char bytes[64];
+    while (fd >= 0 && read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
 SignalHandlers::SignalHandlers() {
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::system_error(errno, std::generic_category(), "making the signals' wake pipe");
+    }
+    wake_read = wake[0];
+    wake_write = wake[1];
     for (std::size_t i = 0; i < std::size(handled); ++i) {
         const int number = handled[i];
         struct sigaction action {};
@@ -105,6 +140,8 @@ SignalHandlers::SignalHandlers() {
 SignalHandlers::~SignalHandlers() {
     for (std::size_t i = 0; i < std::size(handled); ++i)
         sigaction(handled[i], &previous_[i], nullptr);
+    close(wake_read.exchange(-1));
+    close(wake_write.exchange(-1));
 }
 
 void end_by_signal(int number) {

@@ -23,11 +23,18 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // The one object that signal handlers may touch.
 SignalFlags& signal_flags();
 
-// Installs the program's handlers and gives the previous ones back when destroyed. SIGPIPE and
-// SIGXFSZ are ignored, so that a failed write is an ordinary write failure. A stop gives the
-// terminal back before the process stops and a continue takes it again; a fatal signal
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal back, then takes its default
-// action.
+// A handler can wake no waiting thread but through a file: each handled signal writes a byte to
+// a pipe, whose read end a thread that polls (the input thread) watches. -1 while no handlers are
+// installed.
+int signal_wake_fd();
+// Empties that pipe, once the thread it woke has seen it.
+void drain_signal_wakes();
+
+// Installs the program's handlers, and the pipe they wake threads through, and gives the previous
+// ones back when destroyed. SIGPIPE and SIGXFSZ are ignored, so that a failed write is an
+// ordinary write failure. A stop gives the terminal back before the process stops and a continue
+// takes it again; a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal
+// back, then takes its default action. Throws std::system_error when the pipe cannot be made.
 class SignalHandlers {
 public:
     SignalHandlers();

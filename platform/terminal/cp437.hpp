@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace torvelin::platform {
 
@@ -12,8 +11,5 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 // The code page 437 byte that shows the code point, if the code page has it. Code points below
 // 80h map to themselves.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
-
-// UTF-8 encoding of one code point, appended to out.
-void append_utf8(std::string& out, char32_t code_point);
 
 }  // namespace torvelin::platform

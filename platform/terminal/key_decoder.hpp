@@ -7,53 +7,52 @@
 #include <vector>
 
 #include "platform/terminal/key_event.hpp"
-
-struct TermKey;
+#include "platform/terminal/key_sequences.hpp"
+#include "platform/terminal/utf8.hpp"
 
 namespace torvelin::platform {
 
-// Turns the bytes a terminal sends into PC keys. The terminal's description (terminfo) and the
-// usual modifier sequences are understood; typed UTF-8 characters become code page 437 bytes, a
-// character the code page lacks is dropped. Three terminal keys stand for PC keys that no
-// terminal sends: Ctrl+C is Ctrl+Break, Alt+P is the Pause key, Alt+I is Ctrl+PrtSc.
+// Turns the bytes a terminal sends into PC keys, one byte at a time, so that the keys are the
+// same however the reads cut the bytes. It frames what the terminal sends (characters of several
+// bytes, escape sequences, an Esc before a key for Alt) and looks each complete sequence up in
+// the terminal's table of key sequences. Typed UTF-8 characters become code page 437 bytes; a
+// character the code page lacks is dropped, as is a sequence that is no key.
 class KeyDecoder {
 public:
     explicit KeyDecoder(const std::string& terminal_type);
-    ~KeyDecoder();
-    KeyDecoder(const KeyDecoder&) = delete;
-    KeyDecoder& operator=(const KeyDecoder&) = delete;
 
     // The keys completed by these bytes, in order. Bytes that may begin a longer sequence (a lone
     // Esc) stay held until more bytes come or force() is called.
     std::vector<KeyEvent> feed(std::string_view bytes);
     // True while held bytes wait for the rest of a sequence.
     bool holds_partial_sequence() const;
-    // How long to wait for the rest of a sequence before force().
-    std::chrono::milliseconds sequence_wait() const;
-    // Takes the held bytes as they stand (a lone Esc is the Esc key).
+    // How long to wait for the rest of a sequence before force(): long enough for a sequence that
+    // a slow link splits, short enough that Esc on its own does not feel late.
+    std::chrono::milliseconds sequence_wait() const { return std::chrono::milliseconds(50); }
+    // Takes the held bytes as they stand (a lone Esc is the Esc key) and forgets them.
     std::vector<KeyEvent> force();
 
 private:
     enum class Held { nothing, escape, single_shift, control_sequence, linux_function_key };
-    static constexpr std::size_t max_held_sequence = 64;
+    // No key's sequence is longer; the bytes of a longer one are still taken up to its end.
+    static constexpr std::size_t longest_sequence = 64;
 
-    void screen(std::uint8_t byte, std::vector<KeyEvent>& keys);
-    void release_held(std::vector<KeyEvent>& keys);
+    void take(std::uint8_t byte, std::vector<KeyEvent>& keys);
+    bool continue_sequence(std::uint8_t byte, std::vector<KeyEvent>& keys);
+    bool continue_escape(std::uint8_t byte, std::vector<KeyEvent>& keys);
+    bool continue_control_sequence(std::uint8_t byte, std::vector<KeyEvent>& keys);
+    void begin(std::uint8_t byte, std::vector<KeyEvent>& keys);
+    void complete_sequence(std::vector<KeyEvent>& keys);
+    void emit(std::optional<KeyEvent> key, std::vector<KeyEvent>& keys);
+    void hold(Held kind, std::uint8_t byte);
     void drop_held();
-    void emit(KeyEvent key, std::vector<KeyEvent>& keys);
-    void emit_character(std::vector<KeyEvent>& keys);
-    void pass(std::uint8_t byte, std::vector<KeyEvent>& keys);
-    void pass(std::string_view bytes, std::vector<KeyEvent>& keys);
-    void take_keys(std::vector<KeyEvent>& keys, bool forced);
 
-    TermKey* termkey_;
-    bool partial_ = false;  // the library holds the start of a sequence
-    std::string held_;      // an escape sequence not yet given to the library
+    KeySequences sequences_;
+    std::string held_;  // an escape sequence begun, from its Esc
     Held held_kind_ = Held::nothing;
-    bool held_is_key_ = true;
-    bool alt_prefix_ = false;     // an Esc before the held bytes or the next character: Alt
-    std::string character_;       // the bytes so far of a character of several bytes
-    int utf8_continuations_ = 0;  // bytes still to come of that character
+    bool held_is_key_ = true;  // false once the sequence is longer than any key's
+    bool alt_ = false;         // an Esc came before the held sequence or character
+    utf8::Decoder character_;
 };
 
 }  // namespace torvelin::platform

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/terminal/cp437.hpp"
+#include "platform/terminal/utf8.hpp"
 
 namespace torvelin::platform {
 
@@ -32,10 +33,6 @@ bool is_blank(std::uint8_t character) {
 bool looks_the_same(const Cell& a, const Cell& b) {
     return a.attribute == b.attribute &&
            cp437_to_unicode(a.character) == cp437_to_unicode(b.character);
-}
-
-std::size_t utf8_length(char32_t code_point) {
-    return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
 }
 
 int visible_rows(TerminalSize size) {
@@ -169,7 +166,7 @@ public:
                 if (cell.attribute != *pen)
                     rewrite = move.size() + 1;
                 else
-                    rewrite += utf8_length(cp437_to_unicode(cell.character));
+                    rewrite += utf8::encoded_length(cp437_to_unicode(cell.character));
             }
             if (rewrite <= move.size()) {
                 for (int k = column; k < c; ++k) write(next.at(r, k), r, k);
@@ -264,7 +261,7 @@ private:
         if (scrolls && s_.wrap_off.empty()) return;  // the one cell this terminal cannot show
         set_pen(cell.attribute);
         if (scrolls) out += s_.wrap_off;
-        append_utf8(out, cp437_to_unicode(cell.character));
+        utf8::append(out, cp437_to_unicode(cell.character));
         if (scrolls) out += s_.wrap_on;
         // After the last column terminals differ: the cursor waits there, or is on the next row.
         if (last_column) {

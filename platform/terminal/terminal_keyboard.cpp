@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/host/signals.hpp"
 #include "platform/host/terminal_handover.hpp"
 
 namespace torvelin::platform {
@@ -29,8 +30,12 @@ termios raw_mode(termios mode) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, const std::string& terminal_type, KeyHandler on_keys,
-                                   EndHandler on_end)
-    : fd_(fd), decoder_(terminal_type), on_keys_(std::move(on_keys)), on_end_(std::move(on_end)) {
+                                   Handler on_end, Handler on_signal)
+    : fd_(fd),
+      decoder_(terminal_type),
+      on_keys_(std::move(on_keys)),
+      on_end_(std::move(on_end)),
+      on_signal_(std::move(on_signal)) {
     if (tcgetattr(fd_, &saved_) != 0) fail("reading the terminal's modes");
     int wake[2];
     if (pipe2(wake, O_CLOEXEC) != 0) fail("making the keyboard's stop pipe");
@@ -91,18 +96,25 @@ void TerminalKeyboard::restore() {
 
 void TerminalKeyboard::read_keys() {
     for (;;) {
-        pollfd watched[2] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+        // A negative descriptor (no signal handlers) is left out by poll().
+        pollfd watched[3] = {
+            {fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
         // Held bytes of a sequence (a lone Esc) are taken as they stand when nothing follows.
         const int timeout = decoder_.holds_partial_sequence()
                                 ? static_cast<int>(decoder_.sequence_wait().count())
                                 : -1;
-        const int ready = poll(watched, 2, timeout);
+        const int ready = poll(watched, 3, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
             on_end_();
             return;
         }
         if (watched[1].revents != 0) return;
+        if (watched[2].revents != 0) {
+            drain_signal_wakes();
+            on_signal_();
+            if (watched[0].revents == 0) continue;
+        }
         if (ready == 0) {
             deliver(decoder_.force());
             continue;

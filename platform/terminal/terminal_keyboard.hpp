@@ -19,13 +19,15 @@ namespace torvelin::platform {
 class TerminalKeyboard {
 public:
     using KeyHandler = std::function<void(std::span<const KeyEvent>)>;
-    using EndHandler = std::function<void()>;
+    using Handler = std::function<void()>;
 
-    // Both handlers run on the input thread, and what they call must outlive this object.
-    // on_end runs once when the terminal gives no more input (it was closed or hung up).
+    // The handlers run on the input thread, and what they call must outlive this object.
+    // on_end runs once when the terminal gives no more input (it was closed or hung up);
+    // on_signal each time handled signals arrived (see signal_wake_fd()), which the thread
+    // watches beside the terminal, so that whoever waits for keys also hears of signals.
     // Throws std::system_error when fd is not a terminal.
-    TerminalKeyboard(int fd, const std::string& terminal_type, KeyHandler on_keys,
-                     EndHandler on_end);
+    TerminalKeyboard(int fd, const std::string& terminal_type, KeyHandler on_keys, Handler on_end,
+                     Handler on_signal);
     ~TerminalKeyboard();
     TerminalKeyboard(const TerminalKeyboard&) = delete;
     TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
@@ -45,7 +47,8 @@ private:
     int wake_write_ = -1;
     KeyDecoder decoder_;
     KeyHandler on_keys_;
-    EndHandler on_end_;
+    Handler on_end_;
+    Handler on_signal_;
     std::thread reader_;
 };
 

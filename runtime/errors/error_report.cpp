@@ -12,11 +12,6 @@ constexpr std::uint16_t startup_form_first = 0x9800;
 constexpr std::uint16_t r6000_family_last = 0x9AFF;
 constexpr std::string_view line_end = "\r\n";
 
-// How long the key wait sleeps when the keyboard wakes it for an event of the hook's (a break
-// or a pause pressed during the wait) rather than for a key: the event stays pending, and the
-// wait would otherwise come back at once.
-constexpr std::chrono::milliseconds hook_event_poll{20};
-
 void append_hex4(Text& out, std::uint16_t value) {
     constexpr std::string_view digits = "0123456789ABCDEF";
     for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
@@ -96,12 +91,11 @@ void ErrorReports::key_wait(KeySource& keys) {
     std::this_thread::sleep_for(key_wait_pause_);
     keys.empty_type_ahead();
     while (!signals_.termination_requested) {
-        keys.wait();
+        keys.wait_for_key();
         if (keys.key_waiting()) {
             keys.read_key();
             break;
         }
-        if (!signals_.termination_requested) std::this_thread::sleep_for(hook_event_poll);
     }
     output_.line_end();
 }

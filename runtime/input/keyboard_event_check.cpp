@@ -19,6 +19,7 @@ void KeyboardAndSignalCheck::take_events() {
     bool break_typed = false;
     bool shown = false;
     for (;;) {
+        const std::uint64_t seen = hook_.changes();
         take_signals();
         if (hook_.take_event(KeyboardHook::printer_echo_toggle)) {
             toggle_printer_echo_();
@@ -35,7 +36,7 @@ void KeyboardAndSignalCheck::take_events() {
             // The operator must see the screen the program stopped on, also after a resize.
             if (!shown || signals_.resize_pending) display_.present();
             shown = true;
-            hook_.wait_while_paused(KeyboardHook::signal_poll_interval);
+            hook_.wait_for_change(seen);
         } else {
             break;
         }

@@ -9,6 +9,7 @@ void KeyboardHook::keys_pressed(std::span<const KeyEvent> keys) {
     {
         std::lock_guard lock(mutex_);
         for (const KeyEvent& key : keys) key_pressed(key);
+        changed();
     }
     changed_.notify_all();
 }
@@ -17,6 +18,7 @@ void KeyboardHook::input_ended() {
     {
         std::lock_guard lock(mutex_);
         raise(terminal_lost);
+        changed();
     }
     changed_.notify_all();
 }
@@ -28,8 +30,23 @@ void KeyboardHook::break_signalled() {
             paused_ = false;
         else
             raise(break_signal);
+        changed();
     }
     changed_.notify_all();
+}
+
+// Under the lock, so that a waiter that saw the flags before a signal set one is already
+// waiting when it is woken, or sees the count moved on.
+void KeyboardHook::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        changed();
+    }
+    changed_.notify_all();
+}
+
+void KeyboardHook::changed() {
+    ++changes_;
 }
 
 void KeyboardHook::key_pressed(const KeyEvent& key) {
@@ -75,11 +92,6 @@ void KeyboardHook::end_pause() {
     paused_ = false;
 }
 
-void KeyboardHook::wait_while_paused(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [this] { return !paused_ || pending_events() != 0; });
-}
-
 bool KeyboardHook::key_waiting() const {
     std::lock_guard lock(mutex_);
     return !type_ahead_.empty();
@@ -98,10 +110,14 @@ void KeyboardHook::empty_type_ahead() {
     type_ahead_.clear();
 }
 
-void KeyboardHook::wait_for_key_or_event(std::chrono::milliseconds timeout) {
+std::uint64_t KeyboardHook::changes() const {
+    std::lock_guard lock(mutex_);
+    return changes_;
+}
+
+void KeyboardHook::wait_for_change(std::uint64_t seen) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout,
-                      [this] { return !type_ahead_.empty() || pending_events() != 0; });
+    changed_.wait(lock, [&] { return changes_ != seen; });
 }
 
 }  // namespace torvelin::runtime

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -29,9 +28,6 @@ public:
         break_signal = 1u << 4,   // SIGINT: Break from outside, not typed
     };
 
-    // A signal cannot wake a waiter, so every wait looks at the signal flags this often.
-    static constexpr std::chrono::milliseconds signal_poll_interval{50};
-
     // Keys typed ahead beyond this are dropped, as a full keyboard buffer drops them.
     static constexpr std::size_t type_ahead_limit = 4096;
 
@@ -42,6 +38,8 @@ public:
     // SIGINT, seen by the check: a press of Break that no key made. It ends a pause, or raises
     // break_signal.
     void break_signalled();
+    // A signal arrived (the input thread is told of it): every wait looks at the signal flags.
+    void wake();
 
     // The pending events, in one atomic load: what the check looks at when nothing happens.
     unsigned pending_events() const { return events_.load(std::memory_order_acquire); }
@@ -51,24 +49,28 @@ public:
     bool paused() const;
     void toggle_paused();
     void end_pause();
-    // Blocks while paused, until an event is raised or the time runs out.
-    void wait_while_paused(std::chrono::milliseconds timeout);
 
     bool key_waiting() const;
     std::optional<platform::KeyEvent> take_key();
     void empty_type_ahead();
-    // Blocks until a key is waiting, an event is pending or the time runs out.
-    void wait_for_key_or_event(std::chrono::milliseconds timeout);
+
+    // A wait reads the count of changes (keys, events, wakes) before it looks at what it waits
+    // for, then blocks until the count moves on, so that nothing arriving in between is missed
+    // and nothing already seen wakes it again.
+    std::uint64_t changes() const;
+    void wait_for_change(std::uint64_t seen);
 
 private:
     void key_pressed(const platform::KeyEvent& key);  // with mutex_ held
     void raise(Event event);                          // with mutex_ held
+    void changed();                                   // with mutex_ held
 
     std::atomic<unsigned> events_{0};
     static_assert(std::atomic<unsigned>::is_always_lock_free);
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool paused_ = false;
+    std::uint64_t changes_ = 0;
     std::deque<platform::KeyEvent> type_ahead_;
 };
 

@@ -18,20 +18,30 @@ KeyCode TerminalKeySource::read_key() {
 }
 
 void TerminalKeySource::wait() {
+    wait_until([this] {
+        return hook_.key_waiting() || hook_.pending_events() != 0 || signals_.break_requested ||
+               signals_.termination_requested;
+    });
+}
+
+// Break, pause and printer echo stay with the hook: only a key or the program's end ends it (a
+// terminal that is gone asks for the end too).
+void TerminalKeySource::wait_for_key() {
+    wait_until([this] { return hook_.key_waiting() || signals_.termination_requested; });
+}
+
+void TerminalKeySource::wait_until(const std::function<bool()>& done) {
     display_.present();
-    while (!anything_to_do()) {
-        hook_.wait_for_key_or_event(KeyboardHook::signal_poll_interval);
+    for (;;) {
+        const std::uint64_t seen = hook_.changes();
+        if (done()) return;
         if (signals_.resize_pending) display_.present();
+        hook_.wait_for_change(seen);
     }
 }
 
 void TerminalKeySource::empty_type_ahead() {
     hook_.empty_type_ahead();
-}
-
-bool TerminalKeySource::anything_to_do() const {
-    return hook_.key_waiting() || hook_.pending_events() != 0 || signals_.break_requested ||
-           signals_.termination_requested;
 }
 
 }  // namespace torvelin::runtime

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/host/signals.hpp"
 #include "platform/terminal/display.hpp"
 #include "runtime/input/keyboard_hook.hpp"
@@ -17,10 +19,11 @@ public:
     bool key_waiting() override;
     KeyCode read_key() override;
     void wait() override;
+    void wait_for_key() override;
     void empty_type_ahead() override;
 
 private:
-    bool anything_to_do() const;
+    void wait_until(const std::function<bool()>& done);
 
     KeyboardHook& hook_;
     platform::Display& display_;

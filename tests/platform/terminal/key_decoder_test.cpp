@@ -195,6 +195,77 @@ TEST(KeyDecoder, RxvtModifiedKeysReachTheEditorAsTheirCodes) {
                                  });
 }
 
+// The table is the terminal's own description first: what one terminal sends for a key, another
+// may send for something else. A terminal with no description still has xterm's scheme.
+TEST(KeyDecoder, TheTerminalsDescriptionNamesItsOwnKeys) {
+    expect_codes("sun", {
+                            {"F1", "\x1B[224z", function(1)},
+                            {"Ins", "\x1B[247z", byte(0x12)},
+                            {"Ctrl+Left, xterm's way", "\x1B[1;5D", byte(0x02)},
+                        });
+    expect_codes("vt52", {
+                             {"Up",
+                              "\x1B"
+                              "A",
+                              byte(0x1E)},
+                             {"F1", "\x1BP", function(1)},
+                             {"Alt+B",
+                              "\x1B"
+                              "b",
+                              beep},
+                         });
+    expect_codes("no-such-terminal", {
+                                         {"Left", "\x1B[D", byte(0x1D)},
+                                         {"Ctrl+Left", "\x1B[1;5D", byte(0x02)},
+                                         {"Ctrl+Alt+Right", "\x1B[1;7C", ignored},
+                                         {"Meta+Left", "\x1B[1;9D", ignored},
+                                         {"F1", "\x1BOP", function(1)},
+                                         {"Shift+F5", "\x1B[15;2~", beep},
+                                         {"Ins", "\x1B[2~", byte(0x12)},
+                                         {"Alt+Shift+P, the pause key", "\x1BP", ignored},
+                                     });
+}
+
+// Keys reported by their character's code, and replies of the terminal that look like keys.
+TEST(KeyDecoder, ReportedKeysAndTerminalReplies) {
+    expect_codes("xterm", {
+                              {"Ctrl+Enter, modifyOtherKeys", "\x1B[27;5;13~", byte(0x0A)},
+                              {"Ctrl+Tab, modifyOtherKeys", "\x1B[27;5;9~", ignored},
+                              {"Alt+e acute, reported", "\x1B[233;3u", ignored},
+                              {"e acute, reported", "\x1B[233u", byte(0x82)},
+                              {"Shift+F3", "\x1B[1;2R", beep},
+                          });
+    KeyDecoder decoder("xterm");
+    EXPECT_EQ(codes_of(decoder,
+                       "\x1B[12;40R"
+                       "x"),
+              std::vector<KeyCode>{byte('x')});
+}
+
+// However the reads cut what the terminal sends, the keys are the same: a stream of every key of
+// the tables, and a few that are no keys, decoded whole and a byte at a time.
+TEST(KeyDecoder, KeysAreTheSameHoweverTheReadsCutTheBytes) {
+    std::string stream;
+    for (const Typed& typed : common_keys) stream += typed.bytes;
+    stream += "\x1B[1;5D\x1B[24~\x1BOP\x1B[[A\x1B[8^\x1BOd\x1B[?1;2$y\x1B[27;5;13~\x1B[13;5u";
+    stream += "\xC3\x1B[A\xF0\x9B.A\x1B\x1B\x1B[D\x1B\xC3\xA9\x1B\x80";
+    for (const std::string terminal : {"xterm", "linux", "rxvt-unicode", "vt52"}) {
+        SCOPED_TRACE(terminal);
+        KeyDecoder whole(terminal);
+        std::vector<KeyEvent> expected = whole.feed(stream);
+        for (const KeyEvent& key : whole.force()) expected.push_back(key);
+        ASSERT_GT(expected.size(), common_keys.size() / 2);
+
+        KeyDecoder split(terminal);
+        std::vector<KeyEvent> keys;
+        for (const char byte : stream) {
+            for (const KeyEvent& key : split.feed(std::string(1, byte))) keys.push_back(key);
+        }
+        for (const KeyEvent& key : split.force()) keys.push_back(key);
+        EXPECT_EQ(keys, expected);
+    }
+}
+
 TEST(KeyDecoder, TerminalKeysStandForThePcKeysNoTerminalSends) {
     KeyDecoder decoder("xterm");
     const std::vector<std::pair<std::string, KeyEvent>> table = {

@@ -55,7 +55,7 @@ struct Received {
             changed.notify_all();
         };
     }
-    TerminalKeyboard::EndHandler on_end() {
+    TerminalKeyboard::Handler on_end() {
         return [this] {
             std::lock_guard lock(mutex);
             ended = true;
@@ -78,7 +78,8 @@ TEST(TerminalKeyboard, RawWhileReadingAndGivenBackOnEveryWayOut) {
     const termios before = pty.modes();
     Received received;
     try {
-        TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end());
+        TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end(),
+                                  [] {});
         const termios raw = pty.modes();
         EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
         EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
@@ -88,7 +89,7 @@ TEST(TerminalKeyboard, RawWhileReadingAndGivenBackOnEveryWayOut) {
     }
     EXPECT_TRUE(same_modes(pty.modes(), before));
 
-    TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end());
+    TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end(), [] {});
     keyboard.restore();
     EXPECT_TRUE(same_modes(pty.modes(), before));
     keyboard.restore();  // and again at the destructor: nothing changes twice
@@ -97,7 +98,7 @@ TEST(TerminalKeyboard, RawWhileReadingAndGivenBackOnEveryWayOut) {
 TEST(TerminalKeyboard, TypedKeysArriveDecodedALoneEscAfterTheWait) {
     Pty pty;
     Received received;
-    TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end());
+    TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end(), [] {});
     pty.type("a\r\x03\x1B[1;5D");
     ASSERT_TRUE(received.wait_for(4));
     pty.type("\x1B");  // nothing follows it
@@ -116,7 +117,7 @@ TEST(TerminalKeyboard, TypedKeysArriveDecodedALoneEscAfterTheWait) {
 TEST(TerminalKeyboard, AClosedTerminalEndsTheInput) {
     Pty pty;
     Received received;
-    TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end());
+    TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end(), [] {});
     close(pty.master);
     pty.master = -1;
     EXPECT_TRUE(received.wait_for_end());
@@ -126,8 +127,9 @@ TEST(TerminalKeyboard, RefusesWhatIsNotATerminal) {
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
     Received received;
-    EXPECT_THROW(TerminalKeyboard(pipe_ends[0], "xterm", received.on_keys(), received.on_end()),
-                 std::system_error);
+    EXPECT_THROW(
+        TerminalKeyboard(pipe_ends[0], "xterm", received.on_keys(), received.on_end(), [] {}),
+        std::system_error);
     close(pipe_ends[0]);
     close(pipe_ends[1]);
 }

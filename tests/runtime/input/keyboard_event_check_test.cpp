@@ -124,7 +124,10 @@ TEST_F(CheckFixture, InterruptSignalIsABreakFromOutside) {
     EXPECT_EQ(hook.pending_events(), 0u);
 
     press({pause_key});
-    std::thread sender = when_paused([this] { signals.break_requested = true; });
+    std::thread sender = when_paused([this] {
+        signals.break_requested = true;
+        hook.wake();  // as the input thread does when the signal reaches it
+    });
     EXPECT_NO_THROW(check.check());  // while paused it only ends the pause
     sender.join();
 }
@@ -135,7 +138,10 @@ TEST_F(CheckFixture, TerminationEndsTheProgramAlsoFromAPause) {
 
     signals.termination_requested = false;
     press({pause_key});
-    std::thread sender = when_paused([this] { signals.termination_requested = true; });
+    std::thread sender = when_paused([this] {
+        signals.termination_requested = true;
+        hook.wake();
+    });
     EXPECT_THROW(check.check(), HostTermination);
     sender.join();
 }

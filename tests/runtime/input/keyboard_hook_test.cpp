@@ -93,7 +93,11 @@ TEST(KeyboardHook, AFullTypeAheadDropsFurtherKeysButStillSeesTheBreak) {
 TEST(KeyboardHook, AWaitReturnsWhenAKeyArrivesFromAnotherThread) {
     KeyboardHook hook;
     std::thread typist([&] { press(hook, typed("q")); });
-    while (!hook.key_waiting()) hook.wait_for_key_or_event(std::chrono::seconds(5));
+    for (;;) {
+        const std::uint64_t seen = hook.changes();
+        if (hook.key_waiting()) break;
+        hook.wait_for_change(seen);
+    }
     typist.join();
     EXPECT_EQ(hook.take_key()->byte, 'q');
 }

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <thread>
 
 #include "platform/terminal/memory_display.hpp"
@@ -56,8 +57,9 @@ TEST_F(TerminalKeySourceTest, WaitReturnsAtOnceForAnEventOrASignal) {
     std::thread sender([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         signals.termination_requested = true;
+        hook.wake();  // as the input thread does when the signal reaches it
     });
-    source.wait();  // woken by its look at the signal flags
+    source.wait();
     sender.join();
     EXPECT_FALSE(source.key_waiting());
 }
@@ -71,7 +73,7 @@ TEST_F(TerminalKeySourceTest, KeysTypedInATerminalReachTheEditorAndTheCheck) {
     {
         platform::TerminalKeyboard keyboard(
             terminal, "xterm", [this](auto keys) { hook.keys_pressed(keys); },
-            [this] { hook.input_ended(); });
+            [this] { hook.input_ended(); }, [this] { hook.wake(); });
         KeyboardAndSignalCheck check(hook, display, signals, [] {});
         const std::string typed = "o\x1B[1;5D\r\x03";
         ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
@@ -86,6 +88,54 @@ TEST_F(TerminalKeySourceTest, KeysTypedInATerminalReachTheEditorAndTheCheck) {
         while (hook.pending_events() == 0) source.wait();
         EXPECT_THROW(check.check(), HostTermination);
     }
+    close(terminal);
+}
+
+// Real signals through the real keyboard: each ends a wait for keys at once, with no key and no
+// timer; the key wait goes on through a break and a pause, and ends for a key or the program's end.
+TEST(TerminalKeySourceSignals, ASignalEndsAWaitAtOnceTheKeyWaitOnlyForTheEnd) {
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    platform::SignalHandlers handlers;
+    platform::SignalFlags& signals = platform::signal_flags();
+    KeyboardHook hook;
+    platform::MemoryDisplay display;
+    TerminalKeySource source(hook, display, signals);
+    {
+        platform::TerminalKeyboard keyboard(
+            terminal, "xterm", [&](auto keys) { hook.keys_pressed(keys); },
+            [&] { hook.input_ended(); }, [&] { hook.wake(); });
+        const auto signal_from_another_thread = [](int number) {
+            std::thread([number] { kill(getpid(), number); }).join();
+        };
+
+        signal_from_another_thread(SIGINT);
+        source.wait();
+        EXPECT_TRUE(signals.break_requested);
+        EXPECT_FALSE(source.key_waiting());
+
+        // The break stays pending, and a pause comes on top: neither ends the key wait.
+        ASSERT_EQ(write(master, "\x1Bp", 2), 2);
+        std::thread operator_([&] {
+            while (hook.pending_events() == 0) std::this_thread::yield();
+            signal_from_another_thread(SIGWINCH);
+            EXPECT_EQ(write(master, "k", 1), 1);
+        });
+        source.wait_for_key();
+        operator_.join();
+        EXPECT_TRUE(source.key_waiting());
+
+        source.empty_type_ahead();
+        signal_from_another_thread(SIGTERM);
+        source.wait_for_key();
+        EXPECT_FALSE(source.key_waiting());
+        EXPECT_TRUE(signals.termination_requested);
+    }
+    signals.break_requested = false;
+    signals.termination_requested = false;
+    signals.resize_pending = false;
+    close(master);
     close(terminal);
 }
 
