@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "runtime/errors/message_catalog.hpp"
-#include "runtime/numbers/floating_point.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/services.hpp"
 
@@ -11,12 +10,11 @@ namespace torvelin::runtime {
 
 namespace {
 
-// The error path after the failing call has been found: the statement in progress is ended,
-// the floating-point mode set again and the report written.
+// The error path after the failing call has been found: the statement in progress is ended and
+// the report written.
 void report_error(Services& services, std::uint16_t message_id) {
     services.run_time_status = message_id;
     if (!services.input.end_of_statement()) services.channel.reset();
-    set_floating_point_mode();
     services.reports.write_error_report(message_id, services.failing_call());
 }
 
@@ -42,7 +40,6 @@ ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialog
     Services& services = runtime.services();
     ProgramOutcome outcome;
     WayOut way_out = WayOut::program_end;
-    set_floating_point_mode();
     try {
         dialogue();
     } catch (const ProgramEnd&) {

@@ -231,26 +231,24 @@ GpioReader::GpioReader(std::string_view chip, const ReaderWiring& wiring)
 
 GpioReader::~GpioReader() {
     // Released lines keep their last levels: the card is powered down before they go.
-    if (driven_ != ReaderOutputs{}) set_outputs(ReaderOutputs{}, false);
+    if (driven_ != ReaderOutputs{}) set_outputs(ReaderOutputs{});
     ::close(lines_fd_);
 }
 
-void GpioReader::set_outputs(const ReaderOutputs& outputs, bool checked) {
+bool GpioReader::set_outputs(const ReaderOutputs& outputs) noexcept {
     const bool active[reader_output_count] = {outputs.reset, outputs.clock, outputs.vpp,
                                               outputs.power};
     gpio_v2_line_values values{};
     values.mask = output_mask;
     for (std::size_t i = 0; i < reader_output_count; ++i)
         if (wiring_.lines[i].level_for(active[i])) values.bits |= std::uint64_t{1} << i;
-    if (ioctl_retrying(lines_fd_, GPIO_V2_LINE_SET_VALUES_IOCTL, &values) < 0) {
-        if (checked) throw PortFailure(device_ + ": line write: " + cause_of(errno));
-        return;
-    }
+    if (ioctl_retrying(lines_fd_, GPIO_V2_LINE_SET_VALUES_IOCTL, &values) < 0) return false;
     driven_ = outputs;
+    return true;
 }
 
 void GpioReader::drive(const ReaderOutputs& outputs) {
-    set_outputs(outputs, true);
+    if (!set_outputs(outputs)) throw PortFailure(device_ + ": line write: " + cause_of(errno));
 }
 
 ReaderInputs GpioReader::sense() {

@@ -33,7 +33,8 @@ public:
     ReaderInputs sense() override;
 
 private:
-    void set_outputs(const ReaderOutputs& outputs, bool checked);
+    // Sets the output lines; false (errno set) when the driver refused.
+    bool set_outputs(const ReaderOutputs& outputs) noexcept;
 
     std::string device_;
     ReaderWiring wiring_;

@@ -1,16 +1,10 @@
 #include "runtime/numbers/floating_point.hpp"
 
-#include <cfenv>
 #include <cmath>
 
 #include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
-
-void set_floating_point_mode() {
-    std::fesetround(FE_TONEAREST);
-    std::feclearexcept(FE_ALL_EXCEPT);
-}
 
 float single_sum(float a, float b) {
     const float sum = a + b;

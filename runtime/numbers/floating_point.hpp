@@ -4,10 +4,11 @@
 
 namespace torvelin::runtime {
 
-// The floating-point mode of the run time: every conversion to an integer rounds to the nearest
-// integer, halfway cases to even; an invalid operation or an overflow raises error 6, a division
-// by zero error 11. Set at start-up and again after every run-time error.
-void set_floating_point_mode();
+// The run time's arithmetic: every conversion to an integer rounds to the nearest integer,
+// halfway cases to even, and an overflow raises error 6. The errors come from explicit checks,
+// never from floating-point traps, and the sums and the conversion to single precision use the
+// round-to-nearest mode that every program starts in and that nothing in this one changes: so
+// there is no floating-point mode to set at start-up or to set again after an error.
 
 // The single-precision sum; an overflow raises error 6.
 float single_sum(float a, float b);

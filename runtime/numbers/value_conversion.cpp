@@ -1,7 +1,7 @@
 #include "runtime/numbers/value_conversion.hpp"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 #include <optional>
 
 #include "runtime/numbers/extended_real.hpp"
@@ -216,27 +216,14 @@ NumberOrError read_number_before_suffix(LineCursor& cursor) {
     return {read_based_number(cursor, 8), 0};
 }
 
-// The nearest single, halfway cases to even, down to the subnormals and zero; nothing when the
-// rounded magnitude would pass the largest single.
+// The nearest single, halfway cases to even, down to the subnormals and zero (the language's
+// conversion in the round-to-nearest mode the program runs in); nothing when the rounded
+// magnitude would pass the largest single. A magnitude from halfway between the largest single
+// and 2^128 up rounds out of range, and the conversion of such a value is not defined.
 std::optional<float> round_to_single(double value) {
-    constexpr int fraction_bits = 23;
-    constexpr int smallest_ulp_exponent = -149;
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const auto sign = static_cast<std::uint32_t>(bits >> 32) & 0x80000000u;
-    const auto double_biased = static_cast<int>((bits >> 52) & 0x7FF);
-    // Zero and the double subnormals lie far below half the smallest single subnormal.
-    if (double_biased == 0) return std::bit_cast<float>(sign);
-    const std::uint64_t significand = (bits & 0xFFFFFFFFFFFFF) | (std::uint64_t{1} << 52);
-    const int exponent = double_biased - 1075;  // of the significand's last bit
-    const int top_exponent = double_biased - 1023;
-    if (top_exponent > 128) return std::nullopt;
-    const int ulp_exponent = std::max(top_exponent - fraction_bits, smallest_ulp_exponent);
-    const std::uint64_t rounded = shift_right_to_nearest_even(significand, ulp_exponent - exponent);
-    const std::uint64_t magnitude =
-        (static_cast<std::uint64_t>(ulp_exponent - smallest_ulp_exponent) << fraction_bits) +
-        rounded;
-    if (magnitude >= 0x7F800000) return std::nullopt;
-    return std::bit_cast<float>(sign | static_cast<std::uint32_t>(magnitude));
+    constexpr double first_out_of_range = 0x1.ffffffp127;
+    if (std::fabs(value) >= first_out_of_range) return std::nullopt;
+    return static_cast<float>(value);
 }
 
 // The value of one item, or the message id of the error its conversion raised.
