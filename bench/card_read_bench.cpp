@@ -22,6 +22,7 @@
 #include "platform/host/host_files.hpp"
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/host/signals.hpp"
+#include "platform/ports/paced_ports.hpp"
 #include "platform/ports/sim_connector.hpp"
 #include "platform/terminal/memory_display.hpp"
 #include "platform/terminal/renderer.hpp"
@@ -107,7 +108,11 @@ struct TemporaryTree {
     platform::HostFilesSettings settings;
 };
 
+// `pace_us` paces the simulated connector as the hardware backends are paced (20 by default),
+// so that the read lasts as long as on a real reader and the steady refresh of the terminal
+// during it counts.
 void whole_card_read(benchmark::State& state) {
+    const std::chrono::microseconds pace(state.range(0));
     TemporaryTree tree;
     const platform::HostFilesSettings& settings = tree.settings;
     platform::SignalFlags signals;
@@ -128,7 +133,8 @@ void whole_card_read(benchmark::State& state) {
                 signals);
             platform::MemoryStandardHandles handles(true, true);
             platform::HostFiles files(settings);
-            platform::SimConnector connector(std::bitset<256>(0xD0A5FF00u));
+            platform::PacedPorts connector(
+                std::make_unique<platform::SimConnector>(std::bitset<256>(0xD0A5FF00u)), pace);
             runtime::KeyboardHook hook;
             Operator keys(display, &display, controller);
             runtime::Runtime rt({display, handles, signals, hook, keys, files});
@@ -144,7 +150,7 @@ void whole_card_read(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["writes"] = static_cast<double>(writes);
 }
-BENCHMARK(whole_card_read)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_card_read)->ArgName("pace_us")->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The same stretch, from the Enter at the insert-card question to the next question (detection,
 // reset, the read loop and the summary), on the in-memory display, timed manually.

@@ -18,6 +18,9 @@ public:
         handles_.flush_output();
         display_.present();
     }
+    // Only the display keeps pace with the work; the standard output waits for its buffer to
+    // fill or for the next wait.
+    void frame_changed() override { display_.frame_changed(); }
     void bell() override { display_.bell(); }
 
 private:

@@ -42,6 +42,10 @@ public:
     // Always the same object, for the display's whole life.
     virtual Frame& frame() = 0;
     virtual void present() = 0;
+    // The frame has changed and the program goes on without waiting: a display that someone
+    // watches shows such changes at a steady pace, so that a long stretch of work (a slow card
+    // read) is seen as it goes. Called at every print, so it must cost next to nothing.
+    virtual void frame_changed() {}
     // The console bell (the byte 07h sent to the system console).
     virtual void bell() = 0;
 };

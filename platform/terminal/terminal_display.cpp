@@ -48,6 +48,7 @@ void TerminalDisplay::present() {
         shown_.reset();
     }
     presented_ = true;
+    oldest_change_unshown_.reset();
     // The way to lend the terminal depends on its size only, which is new at every redraw. It is
     // kept before the drawing goes out, so that a signal never finds a drawn screen without it.
     if (!shown_) keep_screen_handover(fd_, renderer_.hand_back(size_), "");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <time.h>
+
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -25,8 +28,21 @@ public:
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
+    // While the program works without waiting, the terminal is brought up to date once the
+    // oldest change it does not show is this old.
+    static constexpr std::chrono::milliseconds refresh_interval{30};
+
     Frame& frame() override { return frame_; }
     void present() override;
+    // The time is read from the coarse clock, which costs no system call.
+    void frame_changed() override {
+        const auto now = coarse_now();
+        if (!oldest_change_unshown_) {
+            oldest_change_unshown_ = now;
+        } else if (now - *oldest_change_unshown_ >= refresh_interval) {
+            present();
+        }
+    }
     void bell() override;
 
     // Shows the last frame and gives the terminal back to the shell: plain attributes, the cursor
@@ -39,6 +55,11 @@ public:
     std::size_t write_calls() const { return write_calls_; }
 
 private:
+    static std::chrono::nanoseconds coarse_now() {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
     void write_all(const std::string& bytes);
     TerminalSize query_size() const;
 
@@ -49,6 +70,7 @@ private:
     Frame view_;                  // the part of frame_ in view, on a terminal with fewer rows
     std::optional<Frame> shown_;  // what the terminal shows; empty when not known
     TerminalSize size_;
+    std::optional<std::chrono::nanoseconds> oldest_change_unshown_;
     bool presented_ = false;
     bool finished_ = false;
     bool broken_ = false;  // the terminal refused a write: it has gone, nothing more is sent

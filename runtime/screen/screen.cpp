@@ -334,6 +334,7 @@ void Screen::write_text(const Text& text) {
     state_->ensure_set_up();
     state_->text_output(text, state_->console);
     state_->place_cursor_mark();
+    if (state_->console) state_->display.frame_changed();
 }
 
 void Screen::write_byte(std::uint8_t byte) {
@@ -341,12 +342,14 @@ void Screen::write_byte(std::uint8_t byte) {
     state_->hide_cursor_mark();
     state_->character_output(byte);
     state_->place_cursor_mark();
+    if (state_->console) state_->display.frame_changed();
 }
 
 void Screen::write_text_on_display(const Text& text) {
     state_->ensure_set_up();
     state_->text_output(text, true);
     state_->place_cursor_mark();
+    state_->display.frame_changed();
 }
 
 void Screen::write_byte_on_display(std::uint8_t byte) {
@@ -354,6 +357,7 @@ void Screen::write_byte_on_display(std::uint8_t byte) {
     state_->hide_cursor_mark();
     state_->display_output(byte);
     state_->place_cursor_mark();
+    state_->display.frame_changed();
 }
 
 void Screen::line_end() {

@@ -170,6 +170,28 @@ TEST(ProgramInTerminal, ReadsACardWithAnEditedNameAndLeavesTheScreen) {
     EXPECT_EQ(terminal.row(1) + "  \r\n", dump.substr(0, 74));  // the last screen stays
 }
 
+// A slow reader: the first line of the dump is on the terminal while the rest is still being
+// read, and the screen at the end is the one a fast read leaves.
+TEST(ProgramInTerminal, ASlowReadShowsItsBitsAsTheyCome) {
+    TemporaryDirectory directory;
+    Environment env = with_card();
+    env["TORVELIN_PORT_PACE"] = "1000";  // about a second for the card's 768 accesses
+    PtySession terminal(directory.path(), env);
+    ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+    terminal.type("888\r\r");
+    ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
+    terminal.type("\r");
+    const std::string dump = read_file(sample_card());
+    const std::string first_line = dump.substr(0, 70);
+    ASSERT_TRUE(terminal.wait_for_text(first_line));
+    EXPECT_EQ(terminal.screen_text().find("disponible"), std::string::npos)
+        << terminal.screen_text();
+    EXPECT_EQ(terminal.row(8), "");  // the last line, not read yet
+    ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ(terminal.row(1 + line) + "  \r\n", dump.substr(74 * line, 74)) << line;
+}
+
 // The editing keys as xterm sends them, at the file-name question of one card after another:
 // the row of the question shows the edited line, and the summary names the file after it.
 TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
