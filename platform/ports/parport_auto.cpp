@@ -51,7 +51,8 @@ std::uint8_t ParportAuto::read(std::uint16_t port) {
 }
 
 std::unique_ptr<ParportAuto> find_parallel_ports(const std::filesystem::path& driver_dir,
-                                                 const std::filesystem::path& device_dir) {
+                                                 const std::filesystem::path& device_dir,
+                                                 const ClaimWait& wait) {
     std::map<std::uint16_t, std::unique_ptr<ParallelPort>> ports;
     std::error_code error;
     std::filesystem::directory_iterator listing(driver_dir, error);
@@ -60,7 +61,8 @@ std::unique_ptr<ParportAuto> find_parallel_ports(const std::filesystem::path& dr
             const std::string name = entry.path().filename().string();
             if (!is_port_listing(name)) continue;
             const std::uint16_t base = read_base_address(entry.path() / "base-addr");
-            ports.emplace(base, std::make_unique<ParportDevice>((device_dir / name).string()));
+            ports.emplace(base,
+                          std::make_unique<ParportDevice>((device_dir / name).string(), wait));
         }
     }
     return std::make_unique<ParportAuto>(std::move(ports));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ports/parallel_port.hpp"
+#include "platform/ports/parport_device.hpp"
 #include "platform/ports/ports.hpp"
 
 namespace torvelin::platform {
@@ -32,11 +33,11 @@ private:
 };
 
 // The parallel ports the driver lists under driver_dir (parportN/base-addr, whose first number is
-// the base address), each opened as device_dir/parportN. No listing means no parallel port.
-// Throws SetupError "FILE: CAUSE" for a listing that cannot be read or a device that cannot be
-// opened.
-std::unique_ptr<ParportAuto> find_parallel_ports(
-    const std::filesystem::path& driver_dir = "/proc/sys/dev/parport",
-    const std::filesystem::path& device_dir = "/dev");
+// the base address), each opened as device_dir/parportN and claimed as `wait` says. No listing
+// means no parallel port. Throws SetupError "FILE: CAUSE" for a listing that cannot be read or a
+// device that cannot be opened.
+std::unique_ptr<ParportAuto> find_parallel_ports(const std::filesystem::path& driver_dir,
+                                                 const std::filesystem::path& device_dir,
+                                                 const ClaimWait& wait);
 
 }  // namespace torvelin::platform

@@ -305,22 +305,22 @@ TEST(ParportAutoTest, FindsThePortsTheDriverLists) {
     std::filesystem::create_directories(devices);
 
     // No listing at all: a machine without parallel ports still runs, and nothing answers.
-    auto none = find_parallel_ports(dir.path() / "absent", devices);
+    auto none = find_parallel_ports(dir.path() / "absent", devices, {});
     none->write(0x378, 0xFA);
     EXPECT_EQ(int{none->read(0x379)}, 0x00);
 
     std::filesystem::create_directories(driver / "parport0");
     std::ofstream(driver / "parport0" / "base-addr") << "888\t1912\n";
-    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
+    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices, {}); }),
               (devices / "parport0").string() + ": No such file or directory");
 
     std::ofstream(devices / "parport0") << "a plain file";
-    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
+    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices, {}); }),
               (devices / "parport0").string() +
                   ": no parallel-port device (Inappropriate ioctl for device)");
 
     std::ofstream(driver / "parport0" / "base-addr", std::ios::trunc) << "none\n";
-    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
+    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices, {}); }),
               (driver / "parport0" / "base-addr").string() + ": no base address in it");
 }
 
@@ -344,7 +344,7 @@ TEST(DevicesTest, ADeviceThatCannotBeOpenedIsASetupErrorNamingIt) {
         std::string device;
         std::string cause;
     };
-    const auto parport = [](const std::string& device) { ParportDevice port(device); };
+    const auto parport = [](const std::string& device) { ParportDevice port(device, {}); };
     const auto devport = [](const std::string& device) { DevportPorts port(device); };
     const Case cases[] = {
         {"parport missing", parport, (dir.path() / "parport9").string(),
