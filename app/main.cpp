@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/command_line.hpp"
 #include "card/card_link.hpp"
@@ -50,7 +51,7 @@ int run() {
     const auto ending_requested = [&signals, &hook] {
         constexpr unsigned ending_events =
             runtime::KeyboardHook::break_key | runtime::KeyboardHook::terminal_lost;
-        return signals.break_requested != 0 || signals.termination_requested != 0 ||
+        return signals.break_requested || signals.termination_requested ||
                (hook.pending_events() & ending_events) != 0;
     };
 
@@ -107,6 +108,9 @@ int run() {
     if (terminal) terminal->finish();
     if (!outcome.host_failure.empty())
         std::fprintf(stderr, "torvelin: %s\n", outcome.host_failure.c_str());
+    // Said once the terminal is back, so that it stays on the screen below the last one.
+    if (const std::string findings = ports->findings(); !findings.empty())
+        std::fprintf(stderr, "torvelin: %s\n", findings.c_str());
     return outcome.exit_status;
 }
 

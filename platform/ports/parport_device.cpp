@@ -144,8 +144,12 @@ void ParportDevice::release() {
     claimed_ = false;
 }
 
-void ParportDevice::probe() {
-    if (claim()) release();
+void ParportDevice::check_available() {
+    if (claimed_) {
+        check_port_still_there();
+    } else if (claim()) {
+        release();
+    }
 }
 
 // A removed port keeps answering every request of its holder, with 00h for every read; only the

@@ -30,9 +30,9 @@ public:
     ParportDevice(const ParportDevice&) = delete;
     ParportDevice& operator=(const ParportDevice&) = delete;
 
-    // Claims the port and lets it go again, so that a port that cannot be had is known before
-    // it is needed; throws PortFailure as an access would.
-    void probe();
+    // Claims the port and lets it go again (unless it is claimed already), so that a port that
+    // cannot be had is known before it is needed; throws PortFailure as an access would.
+    void check_available() override;
 
     // Throw PortFailure "DEVICE: CAUSE" when the driver refuses, when the port stays held by
     // another holder, or when the port is gone (its adapter unplugged, its driver unloaded).

@@ -57,7 +57,7 @@ Backend make_backend(std::string_view choice, const ClaimWait& wait) {
         if (device.empty()) throw SetupError("\"ppdev:\" names no device (ppdev:/dev/parport0)");
         auto port = std::make_unique<ParportDevice>(device, wait);
         try {
-            port->probe();
+            port->check_available();
         } catch (const PortFailure& failure) {
             throw SetupError(failure.what());
         }
@@ -100,7 +100,7 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
     if (!stop_waiting) {
         stop_waiting = [] {
             const SignalFlags& signals = signal_flags();
-            return signals.break_requested != 0 || signals.termination_requested != 0;
+            return signals.break_requested || signals.termination_requested;
         };
     }
     const ClaimWait wait{std::chrono::seconds(2), std::move(stop_waiting)};

@@ -112,7 +112,7 @@ void configure() {
             if (key == "held") {
                 const std::size_t dash = value.find('-');
                 device->held_from = std::chrono::milliseconds(std::stol(value.substr(0, dash)));
-                if (dash + 1 < value.size())
+                if (dash != std::string::npos && dash + 1 < value.size())
                     device->held_until =
                         std::chrono::milliseconds(std::stol(value.substr(dash + 1)));
             }
