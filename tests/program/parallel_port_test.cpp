@@ -42,9 +42,7 @@ struct DoubleRun {
         return env;
     }
     std::filesystem::path dump() const { return directory.path() / "CARTE.CAR"; }
-    std::vector<std::string> pin_accesses() const {
-        return lines_starting(read_file(double_log), {"W ", "R "});
-    }
+    std::string pin_accesses() const { return lines_starting(read_file(double_log), {"W ", "R "}); }
 };
 
 std::string card_option() {
@@ -61,7 +59,7 @@ void expect_card_read(const DoubleRun& run, const testing_support::RedirectedRes
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(read_file(run.dump()), read_file(sample_card()));
     const auto accesses = run.pin_accesses();
-    EXPECT_EQ(accesses.size(), 515u + 257u);
+    EXPECT_EQ(line_count(accesses), 515u + 257u);
     EXPECT_EQ(accesses, lines_starting(read_file(run.port_log), {"W ", "R "}));
 }
 
@@ -74,8 +72,8 @@ TEST(ParallelPortProgram, ReadsTheCardThroughTheNamedDeviceAndThroughPortIo) {
         expect_card_read(run, result);
         // Claimed and released once at the start, then from the first access to the end.
         EXPECT_EQ(lines_starting(read_file(run.double_log), {"claim", "release"}),
-                  (std::vector<std::string>{"claim /dev/parport0", "release /dev/parport0",
-                                            "claim /dev/parport0", "release /dev/parport0"}));
+                  "claim /dev/parport0\nrelease /dev/parport0\nclaim /dev/parport0\nrelease "
+                  "/dev/parport0\n");
     }
     {
         DoubleRun run;
@@ -171,7 +169,7 @@ TEST(ParallelPortProgram, APortThatVanishesDuringTheReadingEndsItWithStatusTwo) 
               "torvelin: /dev/parport0: the parallel port is gone (adapter unplugged or driver "
               "unloaded)\n");
     EXPECT_EQ(result.output.find("disponible"), std::string::npos);
-    EXPECT_EQ(run.pin_accesses().size(), 100u);
+    EXPECT_EQ(line_count(run.pin_accesses()), 100u);
     // The file holds what was printed before the failure: the first bits, and nothing more.
     const std::string dump = read_file(run.dump());
     EXPECT_FALSE(dump.empty());

@@ -12,10 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "tests/support/preloaded_double.hpp"
 #include "tests/support/program_runs.hpp"
 
 namespace torvelin::testing_support {
@@ -24,27 +23,8 @@ namespace torvelin::testing_support {
 // PATH,...") and the file where it logs what reached the pins.
 inline Environment with_ppdev_double(const std::string& devices,
                                      const std::filesystem::path& double_log) {
-    return {{"LD_PRELOAD", TORVELIN_PPDEV_DOUBLE},
-            {"TORVELIN_PPDEV_DOUBLE", devices},
-            {"TORVELIN_PPDEV_DOUBLE_LOG", double_log.string()},
-            // The double comes before the sanitizers' run time in a sanitized build.
-            {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
-}
-
-// The lines of a log that begin with one of the prefixes.
-inline std::vector<std::string> lines_starting(const std::string& text,
-                                               const std::vector<std::string>& prefixes) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        for (const std::string& prefix : prefixes) {
-            if (line.starts_with(prefix)) {
-                lines.push_back(line);
-                break;
-            }
-        }
-    }
-    return lines;
+    return preloading(TORVELIN_PPDEV_DOUBLE, {{"TORVELIN_PPDEV_DOUBLE", devices},
+                                              {"TORVELIN_PPDEV_DOUBLE_LOG", double_log.string()}});
 }
 
 // The driver's listings as a test wants them, seen by the program only: parportN/base-addr
