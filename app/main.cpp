@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/command_line.hpp"
 #include "card/card_link.hpp"
@@ -43,12 +44,22 @@ const char* terminal_type() {
 
 int run() {
     platform::SignalHandlers signal_handlers;
+    platform::SignalFlags& signals = platform::signal_flags();
+    runtime::KeyboardHook hook;
+    // A wait for a port held elsewhere ends as soon as the user ends the program, by signal or
+    // by key; the dialogue's next check then acts on the request.
+    const auto ending_requested = [&signals, &hook] {
+        constexpr unsigned ending_events =
+            runtime::KeyboardHook::break_key | runtime::KeyboardHook::terminal_lost;
+        return signals.break_requested || signals.termination_requested ||
+               (hook.pending_events() & ending_events) != 0;
+    };
 
     // A configuration that cannot be used stops the program before anything is shown.
     std::unique_ptr<platform::Ports> ports;
     std::unique_ptr<platform::HostFiles> files;
     try {
-        ports = platform::make_ports(environment_variable);
+        ports = platform::make_ports(environment_variable, ending_requested);
         files = std::make_unique<platform::HostFiles>(
             platform::host_files_settings(environment_variable, std::filesystem::current_path()));
     } catch (const platform::SetupError& error) {
@@ -57,7 +68,6 @@ int run() {
     }
 
     platform::HostStandardHandles handles;
-    platform::SignalFlags& signals = platform::signal_flags();
 
     std::unique_ptr<platform::TerminalDisplay> terminal =
         platform::TerminalDisplay::open_controlling_terminal(signals);
@@ -67,7 +77,6 @@ int run() {
                                                     : static_cast<platform::Display&>(unseen),
                                                 handles);
 
-    runtime::KeyboardHook hook;
     std::unique_ptr<platform::TerminalKeyboard> keyboard;
     std::unique_ptr<runtime::KeySource> keys;
     if (handles.input_is_console()) {
@@ -99,6 +108,9 @@ int run() {
     if (terminal) terminal->finish();
     if (!outcome.host_failure.empty())
         std::fprintf(stderr, "torvelin: %s\n", outcome.host_failure.c_str());
+    // Said once the terminal is back, so that it stays on the screen below the last one.
+    if (const std::string findings = ports->findings(); !findings.empty())
+        std::fprintf(stderr, "torvelin: %s\n", findings.c_str());
     return outcome.exit_status;
 }
 

@@ -1,15 +1,37 @@
 #include "card/card_link.hpp"
 
+#include <optional>
+
 #include "runtime/numbers/floating_point.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace torvelin::card {
 
-std::uint16_t port_number(float register_number) {
+namespace {
+
+// Far outside the 32-bit range the rounding itself would raise the error.
+constexpr float beyond_any_port = 1.0e6f;
+
+std::optional<std::uint16_t> port_number_if_any(float register_number) {
+    if (!(register_number > -beyond_any_port && register_number < beyond_any_port)) {
+        return std::nullopt;
+    }
     const std::int32_t n = runtime::round_to_integer32(register_number);
     if (n >= 0 && n <= 65535) return static_cast<std::uint16_t>(n);
     if (n >= -32768 && n <= -1) return static_cast<std::uint16_t>(n + 65536);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::uint16_t port_number(float register_number) {
+    if (const auto port = port_number_if_any(register_number)) return *port;
     runtime::raise_error(runtime::Error::overflow);
+}
+
+void CardLink::expect_base(float port_address) {
+    // A number that is no port number raises its error at the first access, as it always has.
+    if (const auto base = port_number_if_any(port_address)) ports_.expect_base(*base);
 }
 
 void CardLink::write_data(float data_register, std::uint8_t value) {

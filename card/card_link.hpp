@@ -29,6 +29,10 @@ class CardLink {
 public:
     explicit CardLink(platform::Ports& ports) : ports_(ports) {}
 
+    // Tells the ports the base address just typed, so that a port there that cannot be had is
+    // reported before a file is made. No access, and no error for a number that is no port.
+    void expect_base(float port_address);
+
     void write_data(float data_register, std::uint8_t value);
     // The status byte read, masked with one bit and kept as the dialogue's single-precision
     // sample: 0 or the mask's value.

@@ -139,7 +139,7 @@ void input_text(runtime::Runtime& rt, const Text& prompt,
 enum class Screen { title, file, read };
 
 // The title screen asks for the port address.
-void show_title_screen(runtime::Runtime& rt, DialogueVariables& v) {
+void show_title_screen(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
     rt.statement_hook();
     rt.from(at::title_clear).clear_screen();
     rt.statement_hook();
@@ -162,6 +162,7 @@ void show_title_screen(runtime::Runtime& rt, DialogueVariables& v) {
     rt.from(at::usual_print).print_text(texts::usually_888, Ending::none);
     rt.statement_hook();
     input_number(rt, "", at::address_input, at::address_take, at::address_end, v.port_address);
+    link.expect_base(v.port_address);
     rt.statement_hook();
     rt.from(at::title_last_line).print_text("", Ending::line_end);
 }
@@ -262,7 +263,7 @@ void run_reading_dialogue(runtime::Runtime& rt, CardLink& link) {
     for (;;) {
         switch (next) {
             case Screen::title:
-                show_title_screen(rt, v);
+                show_title_screen(rt, link, v);
                 next = Screen::file;
                 break;
             case Screen::file:

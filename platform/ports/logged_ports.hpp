@@ -22,6 +22,8 @@ public:
     // Throw PortFailure "port log FILE: CAUSE" when a line cannot be written.
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
+    void expect_base(std::uint16_t base) override { inner_->expect_base(base); }
+    std::string findings() const override { return inner_->findings(); }
 
 private:
     void log(char kind, std::uint16_t port, std::uint8_t value);

@@ -19,6 +19,9 @@ public:
 
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
+    // The claim that finding out may need is no bus access: it takes no turn.
+    void expect_base(std::uint16_t base) override { inner_->expect_base(base); }
+    std::string findings() const override { return inner_->findings(); }
 
 private:
     using Clock = std::chrono::steady_clock;

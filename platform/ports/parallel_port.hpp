@@ -23,6 +23,8 @@ public:
     virtual ~ParallelPort() = default;
     virtual void write_register(ParallelRegister which, std::uint8_t value) = 0;
     virtual std::uint8_t read_register(ParallelRegister which) = 0;
+    // Finds out, without an access, whether the port can be had now; throws PortFailure when not.
+    virtual void check_available() {}
 };
 
 }  // namespace torvelin::platform

@@ -1,24 +1,31 @@
 #include "platform/ports/parport_auto.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #include "platform/ports/parport_device.hpp"
+#include "platform/ports/port_address_text.hpp"
+#include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
 
 namespace {
 
+constexpr std::string_view listing_prefix = "parport";
+
 bool is_port_listing(const std::string& name) {
-    const std::string prefix = "parport";
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-    }
-    return true;
+    if (name.size() <= listing_prefix.size() || !name.starts_with(listing_prefix)) return false;
+    return std::all_of(name.begin() + listing_prefix.size(), name.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// parport2 before parport10: the driver's numbers, whatever their length.
+bool listed_before(const ListedPort& a, const ListedPort& b) {
+    return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
 }
 
 // The driver writes the base address in decimal, followed by the upper range's base.
@@ -34,35 +41,89 @@ std::uint16_t read_base_address(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<ParportAuto::Target> ParportAuto::find(std::uint16_t port) const {
-    for (const auto& [base, parallel_port] : ports_by_base_) {
-        if (const auto which = register_at(base, port)) return Target{parallel_port.get(), *which};
+std::optional<ParportAuto::Target> ParportAuto::find(std::uint16_t port) {
+    for (ListedPort& listed : ports_) {
+        if (!listed.base) continue;
+        if (const auto which = register_at(*listed.base, port)) return Target{&listed, *which};
     }
     return std::nullopt;
 }
 
+ParallelPort& ParportAuto::usable(ListedPort& listed) {
+    if (!listed.port) throw PortFailure(listed.unusable);
+    return *listed.port;
+}
+
 void ParportAuto::write(std::uint16_t port, std::uint8_t value) {
-    if (const auto target = find(port)) target->port->write_register(target->which, value);
+    if (const auto target = find(port)) {
+        usable(*target->listed).write_register(target->which, value);
+    } else {
+        // The data register is written first: its port is the base the operator typed.
+        unmatched_bases_.insert(port);
+    }
 }
 
 std::uint8_t ParportAuto::read(std::uint16_t port) {
     const auto target = find(port);
-    return target ? target->port->read_register(target->which) : 0x00;
+    return target ? usable(*target->listed).read_register(target->which) : 0x00;
+}
+
+void ParportAuto::expect_base(std::uint16_t base) {
+    const auto target = find(base);
+    if (target && target->which == ParallelRegister::data) {
+        usable(*target->listed).check_available();
+    } else {
+        unmatched_bases_.insert(base);
+    }
+}
+
+std::string ParportAuto::findings() const {
+    if (unmatched_bases_.empty()) return {};
+    std::string text = "no parallel port " + typed_addresses_text(unmatched_bases_);
+    if (ports_.empty()) {
+        return text +
+               "; this machine has no parallel port that the kernel knows of (sudo modprobe "
+               "parport_pc ppdev loads its drivers)";
+    }
+    text += "; this machine has ";
+    bool first = true;
+    for (const ListedPort& listed : ports_) {
+        if (!first) text += ", ";
+        first = false;
+        text += listed.name;
+        std::string about = listed.base ? port_address_text(*listed.base) : "";
+        if (!listed.port) {
+            // "888 (378h)" becomes "888 (378h, unusable: ...)".
+            about = about.empty() ? "(unusable: " + listed.unusable + ")"
+                                  : about.substr(0, about.size() - 1) +
+                                        ", unusable: " + listed.unusable + ")";
+        }
+        if (!about.empty()) text += (listed.base ? " at " : " ") + about;
+    }
+    return text;
 }
 
 std::unique_ptr<ParportAuto> find_parallel_ports(const std::filesystem::path& driver_dir,
-                                                 const std::filesystem::path& device_dir) {
-    std::map<std::uint16_t, std::unique_ptr<ParallelPort>> ports;
+                                                 const std::filesystem::path& device_dir,
+                                                 const ClaimWait& wait) {
+    std::vector<ListedPort> ports;
     std::error_code error;
     std::filesystem::directory_iterator listing(driver_dir, error);
     if (!error) {
         for (const auto& entry : listing) {
-            const std::string name = entry.path().filename().string();
-            if (!is_port_listing(name)) continue;
-            const std::uint16_t base = read_base_address(entry.path() / "base-addr");
-            ports.emplace(base, std::make_unique<ParportDevice>((device_dir / name).string()));
+            ListedPort listed{entry.path().filename().string(), std::nullopt, nullptr, {}};
+            if (!is_port_listing(listed.name)) continue;
+            try {
+                listed.base = read_base_address(entry.path() / "base-addr");
+                listed.port =
+                    std::make_unique<ParportDevice>((device_dir / listed.name).string(), wait);
+            } catch (const SetupError& unusable) {
+                listed.unusable = unusable.what();
+            }
+            ports.push_back(std::move(listed));
         }
     }
+    std::sort(ports.begin(), ports.end(), listed_before);
     return std::make_unique<ParportAuto>(std::move(ports));
 }
 

@@ -2,19 +2,31 @@
 
 #include <fcntl.h>
 #include <linux/ppdev.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
+// The kernel's name for the thread a timer signals; the C library keeps it under another.
+#ifndef sigev_notify_thread_id
+#define sigev_notify_thread_id _sigev_un._tid
+#endif
+
 namespace torvelin::platform {
 
 namespace {
+
+// How often a waiting claim wakes to look at the time and at the user's requests.
+constexpr long claim_tick_ns = 50'000'000;
 
 int ioctl_retrying(int fd, unsigned long request, void* argument) {
     int result;
@@ -24,13 +36,61 @@ int ioctl_retrying(int fd, unsigned long request, void* argument) {
     return result;
 }
 
+extern "C" void on_claim_tick(int) {}
+
+// The driver's claim sleeps until the port is free and only a signal wakes it (with EINTR).
+// While one claim is under way, this thread gets SIGALRM every tick, handled without restart.
+// Deleting the timer delivers any tick still pending before the handler is given back.
+class ClaimTicker {
+public:
+    explicit ClaimTicker(const std::string& device) {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = on_claim_tick;
+        sigaction(SIGALRM, &action, &previous_action_);
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_UNBLOCK, &alarm, &previous_mask_);
+
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event.sigev_notify_thread_id = gettid();
+        const itimerspec every_tick{{0, claim_tick_ns}, {0, claim_tick_ns}};
+        if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
+            const int error = errno;
+            give_back();
+            throw PortFailure(device + ": claim: " + std::system_category().message(error));
+        }
+        timer_settime(timer_, 0, &every_tick, nullptr);
+    }
+    ~ClaimTicker() {
+        timer_delete(timer_);
+        give_back();
+    }
+    ClaimTicker(const ClaimTicker&) = delete;
+    ClaimTicker& operator=(const ClaimTicker&) = delete;
+
+private:
+    void give_back() {
+        pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+        sigaction(SIGALRM, &previous_action_, nullptr);
+    }
+
+    struct sigaction previous_action_ {};
+    sigset_t previous_mask_{};
+    timer_t timer_{};
+};
+
 }  // namespace
 
-ParportDevice::ParportDevice(std::string device) : device_(std::move(device)) {
+ParportDevice::ParportDevice(std::string device, ClaimWait wait)
+    : device_(std::move(device)), wait_(std::move(wait)) {
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) throw SetupError(device_ + ": " + std::system_category().message(errno));
-    // The driver answers this one without a claim; anything else (a plain file, another kind of
-    // device) refuses it.
+    // The driver answers this one without a claim, even with no port behind the device;
+    // anything else (a plain file, another kind of device) refuses it.
     int mode = 0;
     if (ioctl_retrying(fd_, PPGETMODE, &mode) < 0) {
         const int error = errno;
@@ -41,7 +101,7 @@ ParportDevice::ParportDevice(std::string device) : device_(std::move(device)) {
 }
 
 ParportDevice::~ParportDevice() {
-    if (claimed_) ioctl_retrying(fd_, PPRELEASE, nullptr);
+    release();
     ::close(fd_);
 }
 
@@ -49,14 +109,63 @@ void ParportDevice::fail(const char* request) const {
     throw PortFailure(device_ + ": " + request + ": " + std::system_category().message(errno));
 }
 
-void ParportDevice::claim() {
-    if (claimed_) return;
-    if (ioctl_retrying(fd_, PPCLAIM, nullptr) < 0) fail("claim");
+bool ParportDevice::claim() {
+    if (claimed_) return true;
+    const auto deadline = std::chrono::steady_clock::now() + wait_.patience;
+    {
+        ClaimTicker ticker(device_);
+        for (;;) {
+            if (wait_.stop_waiting && wait_.stop_waiting()) return false;
+            if (::ioctl(fd_, PPCLAIM) == 0) break;
+            if (errno == ENXIO) {
+                throw PortFailure(device_ + ": no parallel port behind this device (" +
+                                  std::system_category().message(errno) + ")");
+            }
+            if (errno != EINTR) fail("claim");
+            if (std::chrono::steady_clock::now() >= deadline) {
+                const auto seconds =
+                    std::chrono::duration_cast<std::chrono::duration<double>>(wait_.patience);
+                char waited[32];
+                std::snprintf(waited, sizeof waited, "%g s", seconds.count());
+                throw PortFailure(device_ +
+                                  ": held by another program or by the printer "
+                                  "driver lp (given up after " +
+                                  waited + ")");
+            }
+        }
+    }
     claimed_ = true;
+    check_port_still_there();
+    return true;
+}
+
+void ParportDevice::release() {
+    if (claimed_) ioctl_retrying(fd_, PPRELEASE, nullptr);
+    claimed_ = false;
+}
+
+void ParportDevice::check_available() {
+    if (claimed_) {
+        check_port_still_there();
+    } else if (claim()) {
+        release();
+    }
+}
+
+// A removed port keeps answering every request of its holder, with 00h for every read; only the
+// driver's list of ports, which the mode query looks the port up in, has lost it.
+void ParportDevice::check_port_still_there() const {
+    unsigned int modes = 0;
+    if (ioctl_retrying(fd_, PPGETMODES, &modes) == 0) return;
+    if (errno == ENODEV) {
+        throw PortFailure(device_ +
+                          ": the parallel port is gone (adapter unplugged or driver unloaded)");
+    }
+    fail("mode query");
 }
 
 void ParportDevice::write_register(ParallelRegister which, std::uint8_t value) {
-    claim();
+    if (!claim()) return;
     unsigned char byte = value;
     switch (which) {
         case ParallelRegister::data:
@@ -71,7 +180,7 @@ void ParportDevice::write_register(ParallelRegister which, std::uint8_t value) {
 }
 
 std::uint8_t ParportDevice::read_register(ParallelRegister which) {
-    claim();
+    if (!claim()) return 0x00;
     unsigned char byte = 0;
     switch (which) {
         case ParallelRegister::data:
@@ -84,6 +193,9 @@ std::uint8_t ParportDevice::read_register(ParallelRegister which) {
             if (ioctl_retrying(fd_, PPRCONTROL, &byte) < 0) fail("control read");
             break;
     }
+    // A removed port reads 00h in every register; a live reader never gives 00h while a card is
+    // in (its presence bit is set), so only this value, rare in a reading, costs a question.
+    if (byte == 0x00) check_port_still_there();
     return byte;
 }
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/signals.hpp"
 #include "platform/ports/card_image.hpp"
 #include "platform/ports/devport_ports.hpp"
 #include "platform/ports/logged_ports.hpp"
 #include "platform/ports/paced_ports.hpp"
 #include "platform/ports/parport_auto.hpp"
 #include "platform/ports/parport_device.hpp"
+#include "platform/ports/port_failure.hpp"
 #include "platform/ports/ppdev_ports.hpp"
 #include "platform/ports/reader_backend.hpp"
 #include "platform/ports/sim_connector.hpp"
@@ -43,15 +45,23 @@ struct Backend {
     bool hardware;
 };
 
-Backend make_backend(std::string_view choice) {
+Backend make_backend(std::string_view choice, const ClaimWait& wait) {
     constexpr std::string_view ppdev = "ppdev:";
     constexpr std::string_view sim = "sim:";
-    if (choice.empty() || choice == "auto") return {find_parallel_ports(), true};
+    if (choice.empty() || choice == "auto") {
+        return {find_parallel_ports("/proc/sys/dev/parport", "/dev", wait), true};
+    }
     if (choice == "devport") return {std::make_unique<DevportPorts>(), true};
     if (choice.starts_with(ppdev)) {
         const std::string device(choice.substr(ppdev.size()));
         if (device.empty()) throw SetupError("\"ppdev:\" names no device (ppdev:/dev/parport0)");
-        return {std::make_unique<PpdevPorts>(std::make_unique<ParportDevice>(device)), true};
+        auto port = std::make_unique<ParportDevice>(device, wait);
+        try {
+            port->check_available();
+        } catch (const PortFailure& failure) {
+            throw SetupError(failure.what());
+        }
+        return {std::make_unique<PpdevPorts>(std::move(port)), true};
     }
     if (choice == sim) return {std::make_unique<SimConnector>(std::nullopt), false};
     if (choice.starts_with(sim)) {
@@ -76,7 +86,8 @@ std::chrono::microseconds parse_pace(std::string_view text) {
 
 }  // namespace
 
-std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment) {
+std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
+                                  std::function<bool()> stop_waiting) {
     const std::string_view pace_text = lookup(environment, "TORVELIN_PORT_PACE");
     const auto chosen_pace = under("TORVELIN_PORT_PACE", [&] {
         return pace_text.empty() ? std::optional<std::chrono::microseconds>()
@@ -86,8 +97,15 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment) {
     // A user who never set the variable learns which one to set.
     const char* const port_variable =
         choice.empty() ? "TORVELIN_PORT (unset, so auto)" : "TORVELIN_PORT";
+    if (!stop_waiting) {
+        stop_waiting = [] {
+            const SignalFlags& signals = signal_flags();
+            return signals.break_requested || signals.termination_requested;
+        };
+    }
+    const ClaimWait wait{std::chrono::seconds(2), std::move(stop_waiting)};
     Backend backend{make_reader_ports(choice, environment), true};
-    if (!backend.ports) backend = under(port_variable, [&] { return make_backend(choice); });
+    if (!backend.ports) backend = under(port_variable, [&] { return make_backend(choice, wait); });
 
     std::unique_ptr<Ports> ports = std::move(backend.ports);
     const auto pace =

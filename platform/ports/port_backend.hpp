@@ -16,8 +16,12 @@ namespace torvelin::platform {
 //   TORVELIN_PORT_PACE  microseconds between consecutive accesses (default 20 on hardware, no
 //                       pacing on the simulator; 0 turns it off).
 //   TORVELIN_PORT_LOG   a file to which every access is appended as a line.
+// A parallel port named by "ppdev:" is claimed and released once here, so that one that cannot be
+// had stops the program now. `stop_waiting` tells a wait for a port that the user ends the
+// program; when empty, a Break or termination signal does.
 // Throws SetupError "VARIABLE: FILE: CAUSE" (or "VARIABLE: CAUSE") for a configuration that
 // cannot be used; nothing has been shown by then.
-std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment);
+std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
+                                  std::function<bool()> stop_waiting = {});
 
 }  // namespace torvelin::platform

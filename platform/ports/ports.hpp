@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace torvelin::platform {
 
@@ -11,6 +12,15 @@ public:
     virtual ~Ports() = default;
     virtual void write(std::uint16_t port, std::uint8_t value) = 0;
     virtual std::uint8_t read(std::uint16_t port) = 0;
+
+    // The base address the operator typed, before any access to it: a backend that can tell now
+    // that the port there cannot be had throws PortFailure, so that the operator learns it before
+    // a file is made. It makes no access that the port log would show.
+    virtual void expect_base(std::uint16_t /*base*/) {}
+
+    // One line for the operator once the terminal is given back, or nothing: what the backend
+    // found about the addresses typed (a typed address where no port is, and the ports there are).
+    virtual std::string findings() const { return {}; }
 };
 
 }  // namespace torvelin::platform

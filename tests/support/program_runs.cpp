@@ -111,7 +111,8 @@ pid_t start_program(const std::filesystem::path& directory, const Environment& e
 
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
                                 const std::string& input, const Arguments& arguments,
-                                const std::vector<int>& closed) {
+                                const std::vector<int>& closed,
+                                const std::function<void()>& in_child) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
         pipe2(err_pipe, O_CLOEXEC) != 0)
@@ -123,6 +124,7 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
         for (const int fd : closed) close(fd);
+        if (in_child) in_child();
         exec_program(directory, env, arguments);
     }
     close(in_pipe[0]);

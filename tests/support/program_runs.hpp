@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,10 +56,12 @@ pid_t start_program(const std::filesystem::path& directory, const Environment& e
 // Runs the program with the bytes as standard input, standard output and standard error captured,
 // in its own session (no controlling terminal), with the environment added to a minimal one.
 // The standard descriptors listed in `closed` are closed instead (what they would carry is
-// then empty).
+// then empty). `in_child` runs in the program's process just before it starts (to give it a host
+// of its own).
 RedirectedResult run_redirected(const std::filesystem::path& directory, const Environment& env,
                                 const std::string& input, const Arguments& arguments = {},
-                                const std::vector<int>& closed = {});
+                                const std::vector<int>& closed = {},
+                                const std::function<void()>& in_child = {});
 
 // The program in a pseudo-terminal of the given size, its output read by libvterm.
 class PtySession {

@@ -278,23 +278,59 @@ TEST(PpdevPortsTest, TheNamedPortStandsAtTheBaseOfTheDataWrites) {
                                                   "lp W control 4", "lp W data 0", "lp R status"}));
 }
 
+ListedPort recording(std::vector<std::string>& accesses, const char* name, std::uint16_t base) {
+    return {name, base, std::make_unique<RecordingParallelPort>(accesses, name), {}};
+}
+
 TEST(ParportAutoTest, EachPortAnswersAtItsOwnBaseAndNothingElseDoes) {
     std::vector<std::string> accesses;
-    std::map<std::uint16_t, std::unique_ptr<ParallelPort>> ports_by_base;
-    ports_by_base[0x378] = std::make_unique<RecordingParallelPort>(accesses, "lp0");
-    ports_by_base[0x278] = std::make_unique<RecordingParallelPort>(accesses, "lp1");
-    ParportAuto ports(std::move(ports_by_base));
+    std::vector<ListedPort> listed;
+    listed.push_back(recording(accesses, "lp0", 0x378));
+    listed.push_back(recording(accesses, "lp1", 0x278));
+    ParportAuto ports(std::move(listed));
     ports.write(0x378, 0xF9);
     EXPECT_EQ(int{ports.read(0x379)}, 0x87);
     ports.write(0x27A, 0x0C);
     EXPECT_EQ(int{ports.read(0x278)}, 0x11);
     ports.write(0x379, 0xFF);  // reaches the port, whose status register takes no write
+    EXPECT_EQ(ports.findings(), "");
     ports.write(0x3BC, 0xFA);
     EXPECT_EQ(int{ports.read(0x3BD)}, 0x00);
     EXPECT_EQ(int{ports.read(0x37B)}, 0x00);
     EXPECT_EQ(accesses,
               (std::vector<std::string>{"lp0 W data 249", "lp0 R status", "lp1 W control 12",
                                         "lp1 R data", "lp0 W status 255"}));
+    EXPECT_EQ(ports.findings(),
+              "no parallel port at 956 (3BCh); this machine has lp0 at 888 (378h), lp1 at 632 "
+              "(278h)");
+}
+
+// A port that cannot be used stops the program only where the operator uses it; it is named
+// with the others when the typed address matches none.
+TEST(ParportAutoTest, AnUnusablePortFailsOnlyAtItsOwnAddress) {
+    std::vector<std::string> accesses;
+    std::vector<ListedPort> listed;
+    listed.push_back(recording(accesses, "parport0", 888));
+    listed.push_back({"parport1", 632, nullptr, "/dev/parport1: Permission denied"});
+    listed.push_back({"parport2", std::nullopt, nullptr, "base-addr: no base address in it"});
+    ParportAuto ports(std::move(listed));
+    ports.expect_base(888);
+    ports.write(888, 0x00);
+    EXPECT_EQ(int{ports.read(889)}, 0x87);
+    EXPECT_EQ(message_of([&] { ports.expect_base(632); }), "/dev/parport1: Permission denied");
+    EXPECT_EQ(message_of([&] { ports.read(633); }), "/dev/parport1: Permission denied");
+    ports.expect_base(889);  // the status register of a port is no base
+    EXPECT_EQ(ports.findings(),
+              "no parallel port at 889 (379h); this machine has parport0 at 888 (378h), "
+              "parport1 at 632 (278h, unusable: /dev/parport1: Permission denied), parport2 "
+              "(unusable: base-addr: no base address in it)");
+
+    ParportAuto none({});
+    none.expect_base(888);
+    none.write(100, 0x00);
+    EXPECT_EQ(none.findings(),
+              "no parallel port at 100 (64h) or 888 (378h); this machine has no parallel port "
+              "that the kernel knows of (sudo modprobe parport_pc ppdev loads its drivers)");
 }
 
 TEST(ParportAutoTest, FindsThePortsTheDriverLists) {
@@ -305,23 +341,28 @@ TEST(ParportAutoTest, FindsThePortsTheDriverLists) {
     std::filesystem::create_directories(devices);
 
     // No listing at all: a machine without parallel ports still runs, and nothing answers.
-    auto none = find_parallel_ports(dir.path() / "absent", devices);
+    auto none = find_parallel_ports(dir.path() / "absent", devices, {});
     none->write(0x378, 0xFA);
     EXPECT_EQ(int{none->read(0x379)}, 0x00);
 
-    std::filesystem::create_directories(driver / "parport0");
-    std::ofstream(driver / "parport0" / "base-addr") << "888\t1912\n";
-    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
-              (devices / "parport0").string() + ": No such file or directory");
-
-    std::ofstream(devices / "parport0") << "a plain file";
-    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
-              (devices / "parport0").string() +
+    for (const char* name : {"parport10", "parport2", "parport0"}) {
+        std::filesystem::create_directories(driver / name);
+        std::ofstream(driver / name / "base-addr") << (name[7] == '0' ? "888\t1912\n" : "x\n");
+    }
+    std::ofstream(devices / "parport10") << "a plain file";
+    auto listed = find_parallel_ports(driver, devices, {});
+    listed->expect_base(1);
+    EXPECT_EQ(listed->findings(),
+              "no parallel port at 1 (1h); this machine has parport0 at 888 (378h, unusable: " +
+                  (devices / "parport0").string() +
+                  ": No such file or directory), parport2 (unusable: " +
+                  (driver / "parport2" / "base-addr").string() +
+                  ": no base address in it), parport10 (unusable: " +
+                  (driver / "parport10" / "base-addr").string() + ": no base address in it)");
+    std::ofstream(driver / "parport10" / "base-addr", std::ios::trunc) << "632\n";
+    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices, {})->read(633); }),
+              (devices / "parport10").string() +
                   ": no parallel-port device (Inappropriate ioctl for device)");
-
-    std::ofstream(driver / "parport0" / "base-addr", std::ios::trunc) << "none\n";
-    EXPECT_EQ(message_of([&] { find_parallel_ports(driver, devices); }),
-              (driver / "parport0" / "base-addr").string() + ": no base address in it");
 }
 
 TEST(DevportPortsTest, EveryPortIsTheByteAtItsOffset) {
@@ -344,7 +385,7 @@ TEST(DevicesTest, ADeviceThatCannotBeOpenedIsASetupErrorNamingIt) {
         std::string device;
         std::string cause;
     };
-    const auto parport = [](const std::string& device) { ParportDevice port(device); };
+    const auto parport = [](const std::string& device) { ParportDevice port(device, {}); };
     const auto devport = [](const std::string& device) { DevportPorts port(device); };
     const Case cases[] = {
         {"parport missing", parport, (dir.path() / "parport9").string(),

@@ -1,0 +1,387 @@
+// A stand-in for the Linux parallel-port driver, preloaded into runs of the built program. It
+// answers open, ioctl and close on the device paths a test names as the driver does, with the
+// simulated connector wired behind the port's pins, and it stands in for the port device
+// (/dev/port) the same way through pread and pwrite.
+//
+// TORVELIN_PPDEV_DOUBLE lists the devices, separated by ';': a path, then options after commas:
+//   base=N           the port's base address in the log (decimal; default 888)
+//   card=FILE        the card in the connector (default: none)
+//   held=FROM-UNTIL  another holder has the port from FROM to UNTIL ms after the start (UNTIL
+//                    left out: for ever); a claim meanwhile sleeps until a signal or UNTIL
+//   removed_after=N  the port is removed after N register accesses: every request still
+//                    succeeds, reads give 00h, writes go nowhere, the mode query finds no port
+//   no_port          a device node with no port behind it: the claim fails with ENXIO
+//   refuse=ERRNO     open fails with ENOENT, EACCES or ENODEV
+//   devport          the path is the port device: pread/pwrite of one byte at the port number
+// TORVELIN_PPDEV_DOUBLE_LOG names a file that gets one line per access that reaches a pin
+// ("W 0378 FA", "R 0379 BF") and one per claim and release ("claim PATH", "release PATH").
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ports/card_image.hpp"
+#include "platform/ports/sim_connector.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using torvelin::platform::SimConnector;
+
+const Clock::time_point start = Clock::now();
+
+struct Device {
+    std::string path;
+    std::uint16_t base = 888;
+    std::optional<torvelin::platform::CardBits> card;
+    std::chrono::milliseconds held_from{-1};
+    std::optional<std::chrono::milliseconds> held_until;  // none: for ever
+    long removed_after = -1;
+    bool no_port = false;
+    int refuse = 0;
+    bool devport = false;
+
+    // The driver's state of the port.
+    std::unique_ptr<SimConnector> pins;
+    std::uint8_t data = 0;
+    std::uint8_t control = 0;
+    long accesses = 0;
+    bool removed = false;
+};
+
+// One open file of a device, as the driver keeps it per open.
+struct OpenFile {
+    Device* device;
+    bool registered = false;  // the driver registers on the first claim
+    bool claimed = false;
+};
+
+std::recursive_mutex lock;
+std::vector<std::unique_ptr<Device>>* devices = nullptr;
+std::map<int, OpenFile>* open_files = nullptr;
+FILE* log_file = nullptr;
+
+int errno_named(const std::string& name) {
+    if (name == "ENOENT") return ENOENT;
+    if (name == "EACCES") return EACCES;
+    if (name == "ENODEV") return ENODEV;
+    return EIO;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) {
+        if (!part.empty()) parts.push_back(part);
+    }
+    return parts;
+}
+
+void configure() {
+    devices = new std::vector<std::unique_ptr<Device>>();
+    open_files = new std::map<int, OpenFile>();
+    const char* spec = std::getenv("TORVELIN_PPDEV_DOUBLE");
+    for (const std::string& entry : split(spec ? spec : "", ';')) {
+        const std::vector<std::string> fields = split(entry, ',');
+        auto device = std::make_unique<Device>();
+        device->path = fields[0];
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            const std::string& field = fields[i];
+            const std::size_t equals = field.find('=');
+            const std::string key = field.substr(0, equals);
+            const std::string value = equals == std::string::npos ? "" : field.substr(equals + 1);
+            if (key == "base") device->base = static_cast<std::uint16_t>(std::stoul(value));
+            if (key == "card") device->card = torvelin::platform::read_card_image(value);
+            if (key == "held") {
+                const std::size_t dash = value.find('-');
+                device->held_from = std::chrono::milliseconds(std::stol(value.substr(0, dash)));
+                if (dash != std::string::npos && dash + 1 < value.size())
+                    device->held_until =
+                        std::chrono::milliseconds(std::stol(value.substr(dash + 1)));
+            }
+            if (key == "removed_after") device->removed_after = std::stol(value);
+            if (key == "no_port") device->no_port = true;
+            if (key == "refuse") device->refuse = errno_named(value);
+            if (key == "devport") device->devport = true;
+        }
+        device->pins = std::make_unique<SimConnector>(device->card);
+        devices->push_back(std::move(device));
+    }
+    if (const char* log = std::getenv("TORVELIN_PPDEV_DOUBLE_LOG")) log_file = std::fopen(log, "a");
+}
+
+Device* device_at(const char* path) {
+    if (devices == nullptr) configure();
+    for (auto& device : *devices) {
+        if (device->path == path) return device.get();
+    }
+    return nullptr;
+}
+
+OpenFile* open_file(int fd) {
+    if (open_files == nullptr) return nullptr;
+    const auto found = open_files->find(fd);
+    return found == open_files->end() ? nullptr : &found->second;
+}
+
+void log_line(const char* format, ...) {
+    if (log_file == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(log_file, format, arguments);
+    va_end(arguments);
+    std::fflush(log_file);
+}
+
+template <typename Function>
+Function next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// --- The port ------------------------------------------------------------------------------
+
+// Counts an access that reaches the port; false once the port has been removed.
+bool reaches_port(Device& device) {
+    if (device.removed) return false;
+    if (device.removed_after >= 0 && device.accesses >= device.removed_after) {
+        device.removed = true;
+        return false;
+    }
+    ++device.accesses;
+    return true;
+}
+
+void write_port(Device& device, std::uint16_t port, std::uint8_t value) {
+    if (!reaches_port(device)) return;
+    log_line("W %04X %02X\n", port, value);
+    if (port == device.base) {
+        device.data = value;
+        device.pins->write(device.base, value);
+    } else if (port == static_cast<std::uint16_t>(device.base + 2)) {
+        device.control = value;
+    }
+}
+
+// What the port gives at a port number; a port number no port decodes reads FFh.
+std::uint8_t read_port(Device& device, std::uint16_t port) {
+    if (!reaches_port(device)) return 0x00;
+    std::uint8_t value = 0xFF;
+    if (port == device.base) value = device.data;
+    if (port == static_cast<std::uint16_t>(device.base + 1))
+        value = device.pins->read(static_cast<std::uint16_t>(device.base + 1));
+    if (port == static_cast<std::uint16_t>(device.base + 2)) value = device.control;
+    log_line("R %04X %02X\n", port, value);
+    return value;
+}
+
+bool held_by_another(const Device& device) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    return device.held_from.count() >= 0 && now >= device.held_from &&
+           (!device.held_until || now < *device.held_until);
+}
+
+// The driver's claim: it sleeps while another holder has the port, until that holder lets go
+// or a signal comes (EINTR; the claim stays queued, so the next one gets the port once free).
+int claim(OpenFile& file, std::unique_lock<std::recursive_mutex>& guard) {
+    Device& device = *file.device;
+    if (file.claimed) return EINVAL;
+    if (!file.registered) {
+        if (device.no_port) return ENXIO;
+        file.registered = true;
+    }
+    while (held_by_another(device)) {
+        timespec pause{3600, 0};
+        if (device.held_until) {
+            const auto left = start + *device.held_until - Clock::now();
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            pause = {static_cast<time_t>(ns / 1'000'000'000),
+                     static_cast<long>(ns % 1'000'000'000)};
+        }
+        guard.unlock();
+        const int slept = nanosleep(&pause, nullptr);
+        const int error = errno;
+        guard.lock();
+        if (slept != 0 && error == EINTR) return EINTR;
+    }
+    file.claimed = true;
+    log_line("claim %s\n", device.path.c_str());
+    return 0;
+}
+
+void release(OpenFile& file) {
+    file.claimed = false;
+    log_line("release %s\n", file.device->path.c_str());
+}
+
+int ppdev_ioctl(OpenFile& file, unsigned long request, void* argument,
+                std::unique_lock<std::recursive_mutex>& guard) {
+    Device& device = *file.device;
+    auto* byte = static_cast<unsigned char*>(argument);
+    switch (request) {
+        case PPCLAIM:
+            return claim(file, guard);
+        case PPEXCL:
+            return file.registered ? EINVAL : 0;
+        case PPGETMODE:
+            *static_cast<int*>(argument) = IEEE1284_MODE_COMPAT;
+            return 0;
+        case PPGETMODES:
+            if (device.no_port || device.removed) return ENODEV;
+            *static_cast<unsigned int*>(argument) = PARPORT_MODE_PCSPP;
+            return 0;
+        default:
+            break;
+    }
+    if (!file.claimed) return EINVAL;
+    switch (request) {
+        case PPRELEASE:
+            release(file);
+            return 0;
+        case PPWDATA:
+            write_port(device, device.base, *byte);
+            return 0;
+        case PPWCONTROL:
+            write_port(device, static_cast<std::uint16_t>(device.base + 2), *byte);
+            return 0;
+        case PPRDATA:
+            *byte = read_port(device, device.base);
+            return 0;
+        case PPRSTATUS:
+            *byte = read_port(device, static_cast<std::uint16_t>(device.base + 1));
+            return 0;
+        case PPRCONTROL:
+            *byte = read_port(device, static_cast<std::uint16_t>(device.base + 2));
+            return 0;
+        default:
+            return EINVAL;
+    }
+}
+
+int open_device(const char* path, int flags, mode_t mode, int (*real)(const char*, int, ...)) {
+    Device* device = nullptr;
+    {
+        std::lock_guard guard(lock);
+        device = device_at(path);
+    }
+    if (device == nullptr) return real(path, flags, mode);
+    if (device->refuse != 0 || device->removed) {
+        errno = device->refuse != 0 ? device->refuse : ENOENT;
+        return -1;
+    }
+    const int fd = real("/dev/null", O_RDWR | (flags & O_CLOEXEC), 0);
+    if (fd < 0) return fd;
+    std::lock_guard guard(lock);
+    (*open_files)[fd] = OpenFile{device};
+    return fd;
+}
+
+mode_t mode_argument(int flags, va_list arguments) {
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = mode_argument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(const char*, int, ...)>("open");
+    return open_device(path, flags, mode, real);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = mode_argument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(const char*, int, ...)>("open64");
+    return open_device(path, flags, mode, real);
+}
+
+int close(int fd) {
+    static const auto real = next<int (*)(int)>("close");
+    {
+        std::lock_guard guard(lock);
+        if (OpenFile* file = open_file(fd)) {
+            if (file->claimed) release(*file);
+            open_files->erase(fd);
+        }
+    }
+    return real(fd);
+}
+
+int ioctl(int fd, unsigned long request, ...) {
+    va_list arguments;
+    va_start(arguments, request);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    static const auto real = next<int (*)(int, unsigned long, ...)>("ioctl");
+    std::unique_lock guard(lock);
+    OpenFile* file = open_file(fd);
+    if (file == nullptr || file->device->devport) {
+        guard.unlock();
+        return real(fd, request, argument);
+    }
+    const int error = ppdev_ioctl(*file, request, argument, guard);
+    if (error == 0) return 0;
+    errno = error;
+    return -1;
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+    static const auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    std::unique_lock guard(lock);
+    OpenFile* file = open_file(fd);
+    if (file == nullptr || !file->device->devport) {
+        guard.unlock();
+        return real(fd, buffer, count, offset);
+    }
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = read_port(*file->device, static_cast<std::uint16_t>(offset + i));
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+    return pread(fd, buffer, count, offset);
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    std::unique_lock guard(lock);
+    OpenFile* file = open_file(fd);
+    if (file == nullptr || !file->device->devport) {
+        guard.unlock();
+        return real(fd, buffer, count, offset);
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    for (size_t i = 0; i < count; ++i)
+        write_port(*file->device, static_cast<std::uint16_t>(offset + i), bytes[i]);
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) {
+    return pwrite(fd, buffer, count, offset);
+}
+
+}  // extern "C"

@@ -1,0 +1,289 @@
+// The built program on parallel ports through the stand-in for the kernel's driver, as a user
+// with a real reader meets them: a port held by another program, a port that vanishes, a device
+// with no port, several ports under auto, a typed address where no port is.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ppdev_double.hpp"
+#include "tests/support/program_runs.hpp"
+
+namespace torvelin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Environment;
+using testing_support::lines_starting;
+using testing_support::PrivateDriverListings;
+using testing_support::PtySession;
+using testing_support::read_file;
+using testing_support::run_redirected;
+using testing_support::sample_card;
+using testing_support::TemporaryDirectory;
+using testing_support::with_ppdev_double;
+
+const std::string one_card = "888\n\n\nn\n";
+
+// A run of the program with the double behind `port_setting`, its two logs kept.
+struct DoubleRun {
+    TemporaryDirectory directory;
+    std::filesystem::path double_log = directory.path() / "double.log";
+    std::filesystem::path port_log = directory.path() / "ports.log";
+
+    Environment environment(const std::string& devices, const std::string& port_setting) const {
+        Environment env = with_ppdev_double(devices, double_log);
+        env["TORVELIN_PORT"] = port_setting;
+        env["TORVELIN_PORT_LOG"] = port_log.string();
+        return env;
+    }
+    std::filesystem::path dump() const { return directory.path() / "CARTE.CAR"; }
+    std::string pin_accesses() const { return lines_starting(read_file(double_log), {"W ", "R "}); }
+};
+
+std::string card_option() {
+    return ",card=" + sample_card().string();
+}
+
+std::size_t line_count(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// What the program logged is what reached the pins, and the dump is the card.
+void expect_card_read(const DoubleRun& run, const testing_support::RedirectedResult& result) {
+    EXPECT_EQ(result.exit_status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(read_file(run.dump()), read_file(sample_card()));
+    const auto accesses = run.pin_accesses();
+    EXPECT_EQ(line_count(accesses), 515u + 257u);
+    EXPECT_EQ(accesses, lines_starting(read_file(run.port_log), {"W ", "R "}));
+}
+
+TEST(ParallelPortProgram, ReadsTheCardThroughTheNamedDeviceAndThroughPortIo) {
+    {
+        DoubleRun run;
+        const auto result = run_redirected(
+            run.directory.path(),
+            run.environment("/dev/parport0" + card_option(), "ppdev:/dev/parport0"), one_card);
+        expect_card_read(run, result);
+        // Claimed and released once at the start, then from the first access to the end.
+        EXPECT_EQ(lines_starting(read_file(run.double_log), {"claim", "release"}),
+                  "claim /dev/parport0\nrelease /dev/parport0\nclaim /dev/parport0\nrelease "
+                  "/dev/parport0\n");
+    }
+    {
+        DoubleRun run;
+        const auto result = run_redirected(
+            run.directory.path(), run.environment("/dev/port,devport" + card_option(), "devport"),
+            one_card);
+        expect_card_read(run, result);
+    }
+}
+
+// Another holder of the port: a wait of about 2 s at most, then one line and status 2, before
+// the first screen and before any file.
+TEST(ParallelPortProgram, APortHeldElsewhereIsWaitedForAShortTimeOnly) {
+    {
+        DoubleRun run;
+        const auto result = run_redirected(
+            run.directory.path(),
+            run.environment("/dev/parport0,held=0-1000" + card_option(), "ppdev:/dev/parport0"),
+            one_card);
+        expect_card_read(run, result);
+    }
+    DoubleRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = run_redirected(
+        run.directory.path(),
+        run.environment("/dev/parport0,held=0-" + card_option(), "ppdev:/dev/parport0"), one_card);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "the wait is bounded";
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "torvelin: TORVELIN_PORT: /dev/parport0: held by another program or by the printer "
+              "driver lp (given up after 2 s)\n");
+    EXPECT_FALSE(std::filesystem::exists(run.dump()));
+    EXPECT_TRUE(run.pin_accesses().empty());
+}
+
+// The operator ends the program while it waits for the port at the first access: at once, the
+// file closed, the terminal given back, as anywhere else.
+TEST(ParallelPortProgram, EndingTheProgramStopsTheWaitForThePort) {
+    struct Case {
+        const char* name;
+        std::function<void(PtySession&)> end;
+        bool key_wait;
+    };
+    const Case cases[] = {
+        {"SIGTERM", [](PtySession& t) { t.send_signal(SIGTERM); }, false},
+        {"SIGHUP", [](PtySession& t) { t.send_signal(SIGHUP); }, false},
+        {"Ctrl+C", [](PtySession& t) { t.type("\x03"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoubleRun run;
+        // Free for the check at the start, held from 1.5 s on, when Enter starts the reading.
+        const auto start = std::chrono::steady_clock::now();
+        PtySession terminal(
+            run.directory.path(),
+            run.environment("/dev/parport0,held=1500-" + card_option(), "ppdev:/dev/parport0"));
+        ASSERT_TRUE(terminal.wait_for_text("): ?"));
+        terminal.type("888\r\r");
+        ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
+        std::this_thread::sleep_until(start + 1600ms);
+        terminal.type("\r");
+        std::this_thread::sleep_for(300ms);
+        const auto asked = std::chrono::steady_clock::now();
+        c.end(terminal);
+        if (c.key_wait) {
+            ASSERT_TRUE(terminal.wait_for_text("Appuyez", 1s)) << terminal.screen_text();
+            EXPECT_NE(terminal.screen_text().find("Rupture"), std::string::npos);
+            // The key wait empties the type-ahead first; a key typed meanwhile would be lost.
+            std::this_thread::sleep_for(500ms);
+            terminal.type("x");
+            EXPECT_EQ(terminal.wait_for_exit(), 0);
+        } else {
+            EXPECT_EQ(terminal.wait_for_exit(1s), 0);
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+            EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
+        }
+        EXPECT_TRUE(std::filesystem::exists(run.dump()));
+        EXPECT_EQ(read_file(run.dump()), "");
+    }
+}
+
+// A port removed in the middle of a reading (its adapter unplugged) answers every request with
+// 00h: that is a port failure, never a card of zeros.
+TEST(ParallelPortProgram, APortThatVanishesDuringTheReadingEndsItWithStatusTwo) {
+    DoubleRun run;
+    const auto result = run_redirected(
+        run.directory.path(),
+        run.environment("/dev/parport0,removed_after=100" + card_option(), "ppdev:/dev/parport0"),
+        one_card);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.errors,
+              "torvelin: /dev/parport0: the parallel port is gone (adapter unplugged or driver "
+              "unloaded)\n");
+    EXPECT_EQ(result.output.find("disponible"), std::string::npos);
+    EXPECT_EQ(line_count(run.pin_accesses()), 100u);
+    // The file holds what was printed before the failure: the first bits, and nothing more.
+    const std::string dump = read_file(run.dump());
+    EXPECT_FALSE(dump.empty());
+    EXPECT_LT(dump.size(), 80u);
+    EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
+}
+
+TEST(ParallelPortProgram, ADeviceWithNoPortBehindItStopsBeforeTheFirstScreen) {
+    DoubleRun run;
+    const auto result = run_redirected(
+        run.directory.path(),
+        run.environment("/dev/parport3,no_port" + card_option(), "ppdev:/dev/parport3"), one_card);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "torvelin: TORVELIN_PORT: /dev/parport3: no parallel port behind this device (No "
+              "such device or address)\n");
+    EXPECT_FALSE(std::filesystem::exists(run.dump()));
+}
+
+// --- auto: the ports the driver lists, in a mount namespace of the program's own ------------
+
+class AutoPorts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PrivateDriverListings::possible()) {
+            GTEST_SKIP() << "needs root and mount namespaces to show the program fake listings";
+        }
+    }
+    testing_support::RedirectedResult run_auto(const std::string& devices,
+                                               const std::string& input) {
+        return run_redirected(run.directory.path(), run.environment(devices, "auto"), input, {}, {},
+                              listings.in_child());
+    }
+
+    DoubleRun run;
+    PrivateDriverListings listings{run.directory.path()};
+};
+
+TEST_F(AutoPorts, TheTypedBaseAddressFindsItsPort) {
+    struct Case {
+        unsigned base;
+        std::string typed;
+    };
+    const Case cases[] = {{888, "888"}, {888, "&H378"}, {53264, "53264"}, {53264, "&HD010"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DoubleRun each;
+        PrivateDriverListings fake(each.directory.path());
+        fake.list_port(0, c.base);
+        const std::string devices = "/dev/parport0,base=" + std::to_string(c.base) + card_option();
+        const auto result = run_redirected(each.directory.path(), each.environment(devices, "auto"),
+                                           c.typed + "\n\n\nn\n", {}, {}, fake.in_child());
+        expect_card_read(each, result);
+    }
+}
+
+// Two ports, the card on the second; the first's device cannot even be opened.
+TEST_F(AutoPorts, EachPortStandsOnItsOwn) {
+    listings.list_port(0, 888);
+    listings.list_port(1, 632);
+    const auto result =
+        run_auto("/dev/parport0,base=888,refuse=EACCES;/dev/parport1,base=632" + card_option(),
+                 "632\n\n\nn\n");
+    expect_card_read(run, result);
+
+    // Typed the address of the port that cannot be used: stopped before any file is made.
+    DoubleRun other;
+    const auto refused = run_redirected(
+        other.directory.path(),
+        other.environment("/dev/parport0,base=888,refuse=EACCES;/dev/parport1,base=632", "auto"),
+        "888\n\n\nn\n", {}, {}, listings.in_child());
+    EXPECT_EQ(refused.exit_status, 2);
+    EXPECT_EQ(refused.errors, "torvelin: /dev/parport0: Permission denied\n");
+    EXPECT_FALSE(std::filesystem::exists(other.dump()));
+    EXPECT_EQ(refused.output.find("Nom du fichier"), std::string::npos) << refused.output;
+}
+
+TEST_F(AutoPorts, APortHeldElsewhereIsReportedBeforeAnyFileIsMade) {
+    listings.list_port(0, 888);
+    const auto result = run_auto("/dev/parport0,held=0-" + card_option(), one_card);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.errors,
+              "torvelin: /dev/parport0: held by another program or by the printer driver lp "
+              "(given up after 2 s)\n");
+    EXPECT_FALSE(std::filesystem::exists(run.dump()));
+}
+
+// A typed address where no port is: the dialogue as ever (no card), then one line that says
+// which ports there are.
+TEST_F(AutoPorts, AWrongAddressIsNamedWithThePortsThereAre) {
+    listings.list_port(0, 53264);
+    listings.list_port(1, 632);
+    const auto result =
+        run_auto("/dev/parport0,base=53264" + card_option() + ";/dev/parport1", "888\n\n\n");
+    EXPECT_NE(result.output.find("CARTE NON DETECTEE"), std::string::npos);
+    EXPECT_TRUE(run.pin_accesses().empty());
+    EXPECT_EQ(line_count(result.errors), 1u) << result.errors;
+    EXPECT_NE(result.errors.find("torvelin: no parallel port at 888 (378h); this machine has "
+                                 "parport0 at 53264 (D010h), parport1 at 632 (278h)\n"),
+              std::string::npos)
+        << result.errors;
+
+    DoubleRun none;
+    PrivateDriverListings empty(none.directory.path());
+    const auto bare = run_redirected(none.directory.path(), none.environment("", "auto"),
+                                     "888\n\n\n", {}, {}, empty.in_child());
+    EXPECT_NE(bare.output.find("CARTE NON DETECTEE"), std::string::npos);
+    EXPECT_NE(bare.errors.find("no parallel port at 888 (378h); this machine has no parallel "
+                               "port that the kernel knows of (sudo modprobe parport_pc ppdev "
+                               "loads its drivers)"),
+              std::string::npos)
+        << bare.errors;
+}
+
+}  // namespace
+}  // namespace torvelin
