@@ -4,28 +4,35 @@
 
 namespace torvelin::decode_program {
 
+// Kept within 80 columns, the width of the terminal it is most often read on.
 const char* const help_text =
     "Usage: torvelin-decode [--json] FILE...\n"
     "       torvelin-decode --table [--csv] FILE|DIRECTORY...\n"
     "       torvelin-decode --compare [--json] FIRST SECOND\n"
+    "       torvelin-decode --help | --version\n"
     "\n"
-    "Says what the image of a French first-generation phone card holds: its bytes, its kind,\n"
-    "its three check words, its face value, the units used and left, the used-up mark, and\n"
-    "each rule of a sound image that fails. Fields whose meaning is not certain are shown raw,\n"
-    "with their bits. A card image is a \".CAR\" dump, 256 binary digits or 64 hexadecimal\n"
-    "digits; a directory stands for its files, in name order.\n"
+    "Says what the image of a French first-generation phone card holds: its bytes,\n"
+    "its kind, its three check words, its face value, the units used and left, the\n"
+    "used-up mark, and each rule of a sound image that fails. Fields whose meaning\n"
+    "is not certain are shown raw, with their bits. A card image is a \".CAR\" dump,\n"
+    "256 binary digits or 64 hexadecimal digits; a directory stands for its files,\n"
+    "in name order.\n"
     "\n"
-    "  --json       one JSON object per card, on one line\n"
-    "  --table      one row per card: file, kind, face value, units left, used up, checks\n"
-    "  --csv        the table as comma-separated values, for a spreadsheet\n"
-    "  --compare    whether two reads of one card agree, and which bits differ\n"
-    "  --help       this text\n"
-    "  --version    the program's version\n"
+    "Options:\n"
+    "  --json     one JSON object per card, on one line\n"
+    "  --table    one row per card: file, kind, face value, units left, used up,\n"
+    "             checks\n"
+    "  --csv      the table as comma-separated values, for a spreadsheet\n"
+    "  --compare  whether two reads of one card agree, and which bits differ\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
     "\n"
-    "Exit status: 0 when every card is a consistent French first-generation card (with\n"
-    "--compare: the reads agree), 1 when one is of another kind, inconsistent or of a face\n"
-    "value not known (with --compare: the reads differ), 2 when a file cannot be read as a\n"
-    "card image or the command line is wrong.\n";
+    "Exit status: 0 when every card is a consistent French first-generation card\n"
+    "(with --compare: the reads agree); 1 when one is of another kind, inconsistent\n"
+    "or of a face value not known (with --compare: the reads differ); 2 when a file\n"
+    "cannot be read as a card image or the command line is wrong.\n"
+    "\n"
+    "The manual: man torvelin-decode\n";
 
 CommandLine parse_command_line(std::span<const char* const> arguments) {
     CommandLine line;
