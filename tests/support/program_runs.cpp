@@ -29,9 +29,10 @@ std::vector<std::string> environment_strings(const Environment& env) {
     return strings;
 }
 
-// The program itself with the arguments, or an interactive shell to start it from.
+// The program with the arguments: torvelin, the decoder, or an interactive shell to start them
+// from.
 [[noreturn]] void exec_program(const std::filesystem::path& directory, const Environment& env,
-                               const Arguments& arguments = {}, bool shell = false) {
+                               const char* program, const Arguments& arguments) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     // A run that ends by a signal leaves no core file behind.
     const rlimit no_core{0, 0};
@@ -40,17 +41,11 @@ std::vector<std::string> environment_strings(const Environment& env) {
     std::vector<char*> envp;
     for (std::string& s : strings) envp.push_back(s.data());
     envp.push_back(nullptr);
-    if (shell) {
-        char* argv[] = {const_cast<char*>("/bin/bash"), const_cast<char*>("--norc"),
-                        const_cast<char*>("--noprofile"), const_cast<char*>("-i"), nullptr};
-        execve("/bin/bash", argv, envp.data());
-    } else {
-        std::vector<char*> argv = {const_cast<char*>(TORVELIN_BINARY)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execve(TORVELIN_BINARY, argv.data(), envp.data());
-    }
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execve(program, argv.data(), envp.data());
     _exit(127);
 }
 
@@ -104,7 +99,7 @@ pid_t start_program(const std::filesystem::path& directory, const Environment& e
         dup2(input, STDIN_FILENO);
         dup2(output, STDOUT_FILENO);
         dup2(errors, STDERR_FILENO);
-        exec_program(directory, env);
+        exec_program(directory, env, TORVELIN_BINARY, {});
     }
     return pid;
 }
@@ -113,6 +108,17 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
                                 const std::string& input, const Arguments& arguments,
                                 const std::vector<int>& closed,
                                 const std::function<void()>& in_child) {
+    return run_captured(directory, env, input, TORVELIN_BINARY, arguments, closed, in_child);
+}
+
+RedirectedResult run_decoder(const std::filesystem::path& directory, const Arguments& arguments) {
+    return run_captured(directory, {}, "", TORVELIN_DECODE_BINARY, arguments, {}, {});
+}
+
+RedirectedResult run_captured(const std::filesystem::path& directory, const Environment& env,
+                              const std::string& input, const char* program,
+                              const Arguments& arguments, const std::vector<int>& closed,
+                              const std::function<void()>& in_child) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
         pipe2(err_pipe, O_CLOEXEC) != 0)
@@ -125,7 +131,7 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
         dup2(err_pipe[1], STDERR_FILENO);
         for (const int fd : closed) close(fd);
         if (in_child) in_child();
-        exec_program(directory, env, arguments);
+        exec_program(directory, env, program, arguments);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
@@ -175,7 +181,10 @@ PtySession::PtySession(const std::filesystem::path& directory, const Environment
     size.ws_col = static_cast<unsigned short>(columns);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
-    if (pid_ == 0) exec_program(directory, env, arguments, run_shell);
+    if (pid_ == 0) {
+        if (run_shell) exec_program(directory, env, "/bin/bash", {"--norc", "--noprofile", "-i"});
+        exec_program(directory, env, TORVELIN_BINARY, arguments);
+    }
 }
 
 PtySession::~PtySession() {

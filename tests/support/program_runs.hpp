@@ -62,6 +62,14 @@ RedirectedResult run_redirected(const std::filesystem::path& directory, const En
                                 const std::string& input, const Arguments& arguments = {},
                                 const std::vector<int>& closed = {},
                                 const std::function<void()>& in_child = {});
+// The same for any program with its arguments.
+RedirectedResult run_captured(const std::filesystem::path& directory, const Environment& env,
+                              const std::string& input, const char* program,
+                              const Arguments& arguments, const std::vector<int>& closed,
+                              const std::function<void()>& in_child);
+
+// The card decoder with its arguments, in the directory, with nothing on standard input.
+RedirectedResult run_decoder(const std::filesystem::path& directory, const Arguments& arguments);
 
 // The program in a pseudo-terminal of the given size, its output read by libvterm.
 class PtySession {

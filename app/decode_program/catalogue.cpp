@@ -1,0 +1,91 @@
+#include "app/decode_program/catalogue.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "app/decode_program/wording.hpp"
+
+namespace torvelin::decode_program {
+
+namespace {
+
+constexpr std::size_t column_count = 6;
+using Row = std::array<std::string, column_count>;
+
+const Row heading{"file", "kind", "face value", "units left", "used up", "checks"};
+const Row csv_heading{"file", "kind", "face_value", "units_left", "used_up", "checks"};
+
+// Figures that do not apply to a card of another kind, and figures not known on a French card.
+struct Blanks {
+    const char* not_applicable;
+    const char* not_known;
+};
+
+std::string figure(const decode::CardRecord& record, const std::optional<int>& value,
+                   const Blanks& blanks) {
+    if (!record.contents) return blanks.not_applicable;
+    return value ? std::to_string(*value) : blanks.not_known;
+}
+
+Row row_of(const CatalogueEntry& entry, const Blanks& blanks) {
+    const decode::CardRecord& record = entry.record;
+    Row row{entry.file, kind_label(record), "", "", "", checks_summary(record)};
+    row[2] =
+        figure(record, record.contents ? record.contents->face_value.units : std::nullopt, blanks);
+    row[3] = figure(record, record.contents ? record.contents->units.left : std::nullopt, blanks);
+    if (!record.contents) {
+        row[4] = blanks.not_applicable;
+    } else if (!record.contents->used_up) {
+        row[4] = blanks.not_known;
+    } else {
+        row[4] = *record.contents->used_up ? "yes" : "no";
+    }
+    return row;
+}
+
+std::string csv_cell(const std::string& text) {
+    const bool plain = text.find_first_of(",\"\r\n") == std::string::npos &&
+                       (text.empty() || (text.front() != ' ' && text.back() != ' '));
+    if (plain) return text;
+    std::string cell = "\"";
+    for (const char c : text) {
+        if (c == '"') cell += '"';
+        cell += c;
+    }
+    return cell + "\"";
+}
+
+}  // namespace
+
+std::string catalogue_table(const std::vector<CatalogueEntry>& entries) {
+    std::vector<Row> rows{heading};
+    for (const CatalogueEntry& entry : entries) rows.push_back(row_of(entry, {"-", "?"}));
+    std::array<std::size_t, column_count> widths{};
+    for (const Row& row : rows)
+        for (std::size_t i = 0; i < column_count; ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    std::string out;
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < column_count; ++i) {
+            line += row[i];
+            if (i + 1 < column_count) line.append(widths[i] - row[i].size() + 2, ' ');
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string catalogue_csv(const std::vector<CatalogueEntry>& entries) {
+    std::vector<Row> rows{csv_heading};
+    for (const CatalogueEntry& entry : entries) rows.push_back(row_of(entry, {"", ""}));
+    std::string out;
+    for (const Row& row : rows) {
+        for (std::size_t i = 0; i < column_count; ++i) out += (i > 0 ? "," : "") + csv_cell(row[i]);
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace torvelin::decode_program

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "decode/card_record.hpp"
+
+namespace torvelin::decode_program {
+
+struct CatalogueEntry {
+    std::string file;
+    decode::CardRecord record;
+};
+
+// One row per card under a heading, the columns aligned for people: file, kind, face value,
+// units left, used up, checks.
+std::string catalogue_table(const std::vector<CatalogueEntry>& entries);
+
+// The same columns as comma-separated values with a heading row, for a spreadsheet; a figure
+// that is not known is an empty cell.
+std::string catalogue_csv(const std::vector<CatalogueEntry>& entries);
+
+}  // namespace torvelin::decode_program

@@ -1,0 +1,158 @@
+// The decoder's entry: reads the command line and the card images, hands each image to the
+// decoder and writes what it holds. The exit status tells whether every card was sound.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/decode_program/card_report.hpp"
+#include "app/decode_program/catalogue.hpp"
+#include "app/decode_program/command_line.hpp"
+#include "app/decode_program/read_comparison.hpp"
+#include "decode/decode_card.hpp"
+#include "platform/ports/card_image.hpp"
+#include "platform/setup_error.hpp"
+
+namespace {
+
+using namespace torvelin;
+using decode_program::CommandLine;
+
+constexpr int status_sound = 0;
+constexpr int status_unsound = 1;
+constexpr int status_unreadable = 2;
+
+void complain(const std::string& message) {
+    std::fprintf(stderr, "torvelin-decode: %s\n", message.c_str());
+}
+
+void write_out(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// The card in the file, or nothing once its fault is on standard error.
+std::optional<decode::CardRecord> read_card(const std::string& file) {
+    try {
+        return decode::decode_card(platform::read_card_image(file));
+    } catch (const platform::SetupError& error) {
+        complain(error.what());
+        return std::nullopt;
+    }
+}
+
+// The files named, a directory standing for the files in it (not those whose name begins with a
+// dot, nor its sub-directories), in name order. A directory that cannot be listed is reported.
+std::vector<std::string> card_files(const std::vector<std::string>& names, int& status) {
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(name, error)) {
+            files.push_back(name);
+            continue;
+        }
+        std::vector<std::filesystem::path> inside;
+        for (std::filesystem::directory_iterator entry(name, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (entry->path().filename().string().starts_with(".")) continue;
+            std::error_code kind_error;
+            if (entry->is_directory(kind_error)) continue;
+            inside.push_back(entry->path());
+        }
+        if (error) {
+            complain(name + ": " + error.message());
+            status = std::max(status, status_unreadable);
+            continue;
+        }
+        if (inside.empty()) {
+            complain(name + ": no card image in this directory");
+            status = std::max(status, status_unreadable);
+            continue;
+        }
+        std::sort(inside.begin(), inside.end(),
+                  [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
+        for (const auto& path : inside) files.push_back(path.string());
+    }
+    return files;
+}
+
+int run_reports(const CommandLine& line) {
+    int status = status_sound;
+    std::vector<decode_program::CatalogueEntry> entries;
+    bool first = true;
+    for (const std::string& file : card_files(line.files, status)) {
+        std::optional<decode::CardRecord> record = read_card(file);
+        if (!record) {
+            status = std::max(status, status_unreadable);
+            continue;
+        }
+        if (!record->consistent()) status = std::max(status, status_unsound);
+        if (line.mode == decode_program::Mode::table) {
+            entries.push_back({file, *record});
+        } else if (line.format == decode_program::Format::json) {
+            write_out(decode_program::card_report_json(file, *record));
+        } else {
+            if (!first) write_out("\n");
+            write_out(decode_program::card_report_text(file, *record));
+            first = false;
+        }
+    }
+    if (line.mode == decode_program::Mode::table) {
+        write_out(line.format == decode_program::Format::csv
+                      ? decode_program::catalogue_csv(entries)
+                      : decode_program::catalogue_table(entries));
+    }
+    return status;
+}
+
+int run_comparison(const CommandLine& line) {
+    const std::optional<decode::CardRecord> first = read_card(line.files[0]);
+    const std::optional<decode::CardRecord> second = read_card(line.files[1]);
+    if (!first || !second) return status_unreadable;
+    const decode_program::ComparedRead a{line.files[0], *first};
+    const decode_program::ComparedRead b{line.files[1], *second};
+    write_out(line.format == decode_program::Format::json ? decode_program::comparison_json(a, b)
+                                                          : decode_program::comparison_text(a, b));
+    return first->bits == second->bits ? status_sound : status_unsound;
+}
+
+int run(std::span<const char* const> arguments) {
+    CommandLine line;
+    try {
+        line = decode_program::parse_command_line(arguments);
+    } catch (const decode_program::UsageError& error) {
+        complain(std::string(error.what()) + " (see torvelin-decode --help)");
+        return status_unreadable;
+    }
+    if (line.help) {
+        write_out(decode_program::help_text);
+    } else if (line.version) {
+        write_out("torvelin-decode " TORVELIN_VERSION "\n");
+    }
+    const int status = line.help || line.version                    ? 0
+                       : line.mode == decode_program::Mode::compare ? run_comparison(line)
+                                                                    : run_reports(line);
+    // Output that did not all reach its file (a full disk, a closed pipe) is a failure too.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        complain(std::string("standard output: ") + std::strerror(errno));
+        return status_unreadable;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    } catch (const std::exception& failure) {
+        complain(failure.what());
+        return status_unreadable;
+    }
+}

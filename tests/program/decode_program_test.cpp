@@ -1,0 +1,326 @@
+// The decoder as its users run it: on files and directories of card images in a fresh directory,
+// its standard output read back as text, as JSON by a JSON parser and as CSV by a CSV reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/card_images.hpp"
+#include "tests/support/csv_reader.hpp"
+#include "tests/support/program_runs.hpp"
+
+namespace torvelin {
+namespace {
+
+using testing_support::car_text;
+using testing_support::card_from_hex;
+using testing_support::flipped;
+using testing_support::read_file;
+using testing_support::run_decoder;
+using testing_support::sample_file;
+using testing_support::TemporaryDirectory;
+using testing_support::with_bits;
+
+const decode::CardBits published = card_from_hex(testing_support::published_dump_hex);
+const decode::CardBits fresh = card_from_hex(testing_support::fresh_card_hex);
+const decode::CardBits other_country =
+    card_from_hex("CB839404 CF241018 CF811006 FFFFFFFF FFFFFFF0 00000000 00000000 000000FF");
+const decode::CardBits mark_missing = with_bits(published, 249, 256, false);
+
+void write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The card images of a small collection, each under its name in the directory.
+void write_collection(const std::filesystem::path& directory) {
+    write(directory / "B-USED.CAR", car_text(published));
+    write(directory / "A-FRESH.CAR", car_text(fresh));
+    write(directory / "C-ABROAD.CAR", car_text(other_country));
+    write(directory / "D-NOMARK.CAR", car_text(mark_missing));
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(DecodeProgram, ReportOfThePublishedSampleSaysWhatTheCardHolds) {
+    TemporaryDirectory directory;
+    const auto result = run_decoder(directory.path(), {sample_file("used-50-units.car").string()});
+    EXPECT_EQ(result.exit_status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    const std::string& out = result.output;
+    for (const std::string line : {
+             "  bytes        00: CB 03 94 04 CF 24 10 18",
+             "               18: 00 00 00 00 00 00 00 FF",
+             "  kind         French first-generation card (family 03h)",
+             "  check word 1 correct: bits 2-6 store 18, bits 9-32 hold 18 zeros",
+             "  check word 3 correct: bits 66-70 store 19, bits 73-96 hold 19 zeros",
+             "  face value   50 units (value code 06h)",
+             "  used up      yes (byte 32 is FFh)",
+             "  rules        all hold",
+         }) {
+        EXPECT_TRUE(has_line(out, line)) << line << "\n" << out;
+    }
+    EXPECT_NE(out.find("50 units used, 0\n               units left"), std::string::npos) << out;
+    // The fields not known for certain are shown raw, with their bits, and said to be so.
+    EXPECT_NE(out.find("bits 81-84      programming voltage         0001 (1h)\n"
+                       "                    not certain: "),
+              std::string::npos)
+        << out;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+TEST(DecodeProgram, FaultsOfACardAreSaidInPlainWords) {
+    TemporaryDirectory directory;
+    write(directory.path() / "BAD.CAR", car_text(flipped(with_bits(fresh, 180, 180, true), 20)));
+    const auto result = run_decoder(directory.path(), {"BAD.CAR"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(
+        result.output.find("  check word 1 WRONG: bits 2-6 store 17, bits 9-32 hold 18 zeros\n"),
+        std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("  rule fails   the 1s of bits 97-248 are not one unbroken run "
+                                 "from bit 97: bit\n               180 is 1 after bit 107 is 0\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(
+        result.output.find("  verdict      INCONSISTENT: check word 1 wrong, units not one run\n"),
+        std::string::npos)
+        << result.output;
+}
+
+TEST(DecodeProgram, ExitStatusTellsWhetherEveryCardIsSound) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        int status;
+        const char* error;  // the start of standard error, or "" for none
+    } const cases[] = {
+        {"fresh and used cards", {"A-FRESH.CAR", "B-USED.CAR"}, 0, ""},
+        {"another country's card", {"A-FRESH.CAR", "C-ABROAD.CAR"}, 1, ""},
+        {"no used-up mark", {"D-NOMARK.CAR"}, 1, ""},
+        {"a file that is no image",
+         {"JUNK.CAR", "A-FRESH.CAR"},
+         2,
+         "torvelin-decode: card image JUNK.CAR: character 'x' at line 2, column 3 is no digit\n"},
+        {"a short image",
+         {"SHORT.CAR"},
+         2,
+         "torvelin-decode: card image SHORT.CAR: 255 binary digits; a card image holds 256 binary "
+         "digits or 64 hexadecimal digits\n"},
+        {"a missing file among sound ones",
+         {"B-USED.CAR", "NONE.CAR"},
+         2,
+         "torvelin-decode: card image NONE.CAR: No such file or directory\n"},
+        {"no file at all", {}, 2, "torvelin-decode: no card image given"},
+        {"an empty directory",
+         {"--table", "EMPTY"},
+         2,
+         "torvelin-decode: EMPTY: no card image in this directory\n"},
+        {"an unknown option", {"--jsn", "B-USED.CAR"}, 2, "torvelin-decode: unknown option --jsn"},
+        {"--compare with one file",
+         {"--compare", "B-USED.CAR"},
+         2,
+         "torvelin-decode: --compare needs two card images, 1 given"},
+    };
+    TemporaryDirectory directory;
+    write_collection(directory.path());
+    write(directory.path() / "JUNK.CAR", "0101\n01x1\n");
+    write(directory.path() / "SHORT.CAR", std::string(255, '1'));
+    std::filesystem::create_directory(directory.path() / "EMPTY");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = run_decoder(directory.path(), c.files);
+        EXPECT_EQ(result.exit_status, c.status);
+        const std::string error = c.error;
+        if (error.empty()) {
+            EXPECT_EQ(result.errors, "");
+        } else {
+            // A fault is one line.
+            EXPECT_EQ(result.errors.substr(0, error.size()), error);
+            EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
+        }
+    }
+}
+
+TEST(DecodeProgram, OtherKindIsNamedWithItsBytesShownRaw) {
+    TemporaryDirectory directory;
+    write_collection(directory.path());
+    const auto result = run_decoder(directory.path(), {"C-ABROAD.CAR"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(
+        result.output.find("  kind         not a French first-generation card: byte 2 is 83h"),
+        std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("               08: CF 81 10 06 FF FF FF FF\n"),
+              std::string::npos);
+    EXPECT_EQ(result.output.find("check word"), std::string::npos);
+}
+
+TEST(DecodeProgram, JsonGivesOneObjectPerFileWithNumbersAndBitStrings) {
+    TemporaryDirectory directory;
+    write_collection(directory.path());
+    write(directory.path() / "USED.HEX",
+          "CB039404CF241018CF811006FFFFFFFF\nFFFFFFF0 00000000 00000000 000000FF\n");
+    const auto result =
+        run_decoder(directory.path(), {"--json", "B-USED.CAR", "C-ABROAD.CAR", "USED.HEX"});
+    EXPECT_EQ(result.exit_status, 1) << result.errors;
+    std::vector<nlohmann::json> objects;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);)
+        objects.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(objects.size(), 3u);
+
+    for (const nlohmann::json& used : {objects[0], objects[2]}) {
+        EXPECT_EQ(used["kind"], "french-first-generation");
+        EXPECT_EQ(used["consistent"], true);
+        EXPECT_EQ(used["family"], 3);
+        EXPECT_EQ(used["value_code"], 6);
+        EXPECT_EQ(used["face_value"], 50);
+        EXPECT_EQ(used["ones"], 60);
+        EXPECT_EQ(used["units_used"], 50);
+        EXPECT_EQ(used["units_left"], 0);
+        EXPECT_EQ(used["used_up_mark"], 255);
+        EXPECT_EQ(used["used_up"], true);
+        EXPECT_EQ(used["failed_rules"], nlohmann::json::array());
+        ASSERT_EQ(used["check_words"].size(), 3u);
+        EXPECT_EQ(used["check_words"][1]["stored"], 19);
+        EXPECT_EQ(used["check_words"][1]["found"], 19);
+        EXPECT_EQ(used["check_words"][1]["counted_bits"]["first"], 41);
+        EXPECT_EQ(used["bits"].get<std::string>().size(), 256u);
+        EXPECT_EQ(used["bits"].get<std::string>().substr(0, 16), "1100101100000011");
+        EXPECT_EQ(used["hex"], "CB039404CF241018CF811006FFFFFFFFFFFFFFF00000000000000000000000FF");
+        const nlohmann::json& voltage = used["not_certain"][8];
+        EXPECT_EQ(voltage["field"], "programming voltage");
+        EXPECT_EQ(voltage["bits"], "0001");
+        EXPECT_EQ(voltage["ranges"][0]["first"], 81);
+    }
+    EXPECT_EQ(objects[0]["file"], "B-USED.CAR");
+    EXPECT_EQ(objects[1]["kind"], "other-country");
+    EXPECT_EQ(objects[1]["consistent"], false);
+    EXPECT_FALSE(objects[1].contains("check_words"));
+}
+
+TEST(DecodeProgram, JsonNamesEachFailedRule) {
+    TemporaryDirectory directory;
+    write_collection(directory.path());
+    const auto result = run_decoder(directory.path(), {"--json", "D-NOMARK.CAR"});
+    EXPECT_EQ(result.exit_status, 1);
+    const nlohmann::json card = nlohmann::json::parse(result.output);
+    ASSERT_EQ(card["failed_rules"].size(), 1u);
+    EXPECT_EQ(card["failed_rules"][0]["rule"], "no-units-left-not-marked");
+    EXPECT_EQ(card["used_up"], false);
+    EXPECT_EQ(card["units_left"], 0);
+}
+
+TEST(DecodeProgram, TableOfADirectoryListsItsCardsInNameOrder) {
+    TemporaryDirectory directory;
+    std::filesystem::create_directory(directory.path() / "box");
+    write_collection(directory.path() / "box");
+    const auto result = run_decoder(directory.path(), {"--table", "box"});
+    EXPECT_EQ(result.exit_status, 1);
+    const std::string expected =
+        "file              kind                     face value  units left  used up  checks\n"
+        "box/A-FRESH.CAR   French first generation  120         120         no       ok\n"
+        "box/B-USED.CAR    French first generation  50          0           yes      ok\n"
+        "box/C-ABROAD.CAR  other country (83h)      -           -           -        not checked\n"
+        "box/D-NOMARK.CAR  French first generation  50          0           no       no units "
+        "left, not marked\n";
+    EXPECT_EQ(result.output, expected);
+}
+
+TEST(DecodeProgram, CsvReadsBackInTheOrderOfTheFilesGiven) {
+    TemporaryDirectory directory;
+    write_collection(directory.path());
+    write(directory.path() / "odd, \"name\".car", car_text(fresh));
+    const auto result = run_decoder(directory.path(), {"--csv", "C-ABROAD.CAR", "odd, \"name\".car",
+                                                       "B-USED.CAR", "D-NOMARK.CAR"});
+    EXPECT_EQ(result.exit_status, 1);
+    const std::vector<testing_support::CsvRecord> expected{
+        {"file", "kind", "face_value", "units_left", "used_up", "checks"},
+        {"C-ABROAD.CAR", "other country (83h)", "", "", "", "not checked"},
+        {"odd, \"name\".car", "French first generation", "120", "120", "no", "ok"},
+        {"B-USED.CAR", "French first generation", "50", "0", "yes", "ok"},
+        {"D-NOMARK.CAR", "French first generation", "50", "0", "no", "no units left, not marked"},
+    };
+    EXPECT_EQ(testing_support::read_csv(result.output), expected) << result.output;
+}
+
+TEST(DecodeProgram, CompareSaysWhetherTwoReadsAgree) {
+    TemporaryDirectory directory;
+    write_collection(directory.path());
+    write(directory.path() / "AGAIN.CAR", car_text(published));
+    write(directory.path() / "SLIP.CAR", car_text(flipped(published, 45)));
+
+    const auto same = run_decoder(directory.path(), {"--compare", "B-USED.CAR", "AGAIN.CAR"});
+    EXPECT_EQ(same.exit_status, 0);
+    EXPECT_NE(same.output.find("The reads agree: all 256 bits are the same.\n"), std::string::npos);
+
+    const auto slip = run_decoder(directory.path(), {"--compare", "B-USED.CAR", "SLIP.CAR"});
+    EXPECT_EQ(slip.exit_status, 1);
+    EXPECT_NE(slip.output.find("The reads differ in 1 bit of 256:\n"
+                               "  bit  line  group  position  first  second  field\n"
+                               "   45     2      4         1      0       1  serial number digits "
+                               "(not certain), counted by check word 2\n"),
+              std::string::npos)
+        << slip.output;
+
+    const auto kinds = run_decoder(directory.path(), {"--compare", "B-USED.CAR", "C-ABROAD.CAR"});
+    EXPECT_EQ(kinds.exit_status, 1);
+    EXPECT_NE(kinds.output.find("The reads are not of the same kind of card.\n"),
+              std::string::npos);
+    EXPECT_NE(kinds.output.find("\n    9     1      3         1      0       1  family, counted by "
+                                "check word 1\n"),
+              std::string::npos)
+        << kinds.output;
+
+    const auto json =
+        run_decoder(directory.path(), {"--compare", "--json", "B-USED.CAR", "SLIP.CAR"});
+    const nlohmann::json comparison = nlohmann::json::parse(json.output);
+    EXPECT_EQ(comparison["agree"], false);
+    ASSERT_EQ(comparison["differences"].size(), 1u);
+    const nlohmann::json& difference = comparison["differences"][0];
+    EXPECT_EQ(difference["bit"], 45);
+    EXPECT_EQ(difference["line"], 2);
+    EXPECT_EQ(difference["group"], 4);
+    EXPECT_EQ(difference["position"], 1);
+    EXPECT_EQ(difference["field"], "serial number digits");
+    EXPECT_EQ(difference["field_certain"], false);
+    EXPECT_EQ(difference["counted_by_word"], 2);
+}
+
+// The sample a new user starts with: the dialogue reads it on the simulated connector and saves
+// it byte for byte, and the decoder finds the saved dump sound.
+TEST(DecodeProgram, DumpSavedByTheDialogueDecodesAsTheSample) {
+    TemporaryDirectory directory;
+    const std::filesystem::path sample = sample_file("used-50-units.car");
+    EXPECT_EQ(read_file(sample), car_text(published));
+    const auto reading = testing_support::run_redirected(
+        directory.path(), {{"TORVELIN_PORT", "sim:" + sample.string()}}, "888\nused\n\nn\n");
+    ASSERT_EQ(reading.exit_status, 0) << reading.errors;
+    EXPECT_EQ(read_file(directory.path() / "USED.CAR"), read_file(sample));
+    const auto decoded = run_decoder(directory.path(), {"USED.CAR"});
+    EXPECT_EQ(decoded.exit_status, 0) << decoded.output;
+
+    const auto fresh_sample =
+        run_decoder(directory.path(), {sample_file("fresh-120-units.car").string()});
+    EXPECT_EQ(fresh_sample.exit_status, 0) << fresh_sample.output;
+    EXPECT_NE(fresh_sample.output.find("0 units used, 120"), std::string::npos);
+}
+
+TEST(DecodeProgram, HelpAndVersionGoToStandardOutput) {
+    TemporaryDirectory directory;
+    const auto help = run_decoder(directory.path(), {"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.output.rfind("Usage: torvelin-decode ", 0), 0u);
+    const auto version = run_decoder(directory.path(), {"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.output.rfind("torvelin-decode ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace torvelin
