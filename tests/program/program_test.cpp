@@ -276,8 +276,7 @@ TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportByWhereTheBreakCameFrom) 
         }
         EXPECT_TRUE(terminal.wait_for_text(std::string("\n") + c.row + "\nAppuyez sur une touche"))
             << terminal.screen_text();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        terminal.type("x");
+        terminal.answer_key_wait();
         EXPECT_EQ(terminal.wait_for_exit(), 0);
     }
 }
@@ -318,8 +317,7 @@ TEST(ProgramInTerminal, SmallerTerminalShowsThePartThatHoldsTheCursor) {
         EXPECT_EQ(terminal.row(rows - 2), "? y*Rupture*");
         EXPECT_EQ(terminal.row(rows - 1), "Appuyez sur une touche pour retourner au système");
         EXPECT_EQ(terminal.row(rows - 3), "Recommencer depuis le début");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        terminal.type("x");
+        terminal.answer_key_wait();
         EXPECT_EQ(terminal.wait_for_exit(), 0);
     }
 }
