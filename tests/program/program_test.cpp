@@ -189,7 +189,9 @@ TEST(ProgramInTerminal, ASlowReadShowsItsBitsAsTheyCome) {
     EXPECT_EQ(terminal.row(8), "");  // the last line, not read yet
     ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
     for (int line = 0; line < 8; ++line)
-        EXPECT_EQ(terminal.row(1 + line) + "  \r\n", dump.substr(74 * line, 74)) << line;
+        EXPECT_EQ(terminal.row(1 + line) + "  \r\n",
+                  dump.substr(std::size_t{74} * static_cast<std::size_t>(line), 74))
+            << line;
 }
 
 // The editing keys as xterm sends them, at the file-name question of one card after another:
