@@ -106,7 +106,7 @@ void hundred_cards_redirected(benchmark::State& state) {
         state.SetIterationTime(program.seconds);
         program_seconds += program.seconds;
         minimal_seconds += minimal.seconds;
-        stdout_writes = program.write_calls - 2 * cards;
+        stdout_writes = program.write_calls - 2L * cards;
     }
     std::filesystem::remove_all(inputs);
     std::filesystem::remove_all(kept_program);

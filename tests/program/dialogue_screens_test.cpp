@@ -265,8 +265,7 @@ TEST(DialogueScreens, NoCardShowsTheMessageThenTheTitleAgain) {
     terminal.type("12\x03");
     EXPECT_TRUE(terminal.wait_until_shows(
         screen(plus(title_screen("12*Rupture*"), {{3, {{key_wait}}}}), {3, 48, false})));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    terminal.type("x");
+    terminal.answer_key_wait();
     EXPECT_EQ(terminal.wait_for_exit(), 0);
     EXPECT_EQ(terminal.cursor_row(), 4);
     EXPECT_EQ(terminal.cursor_column(), 0);
@@ -330,8 +329,7 @@ TEST(DialogueScreens, NameWithItsOwnExtensionEndsWithTheErrorReport) {
         address[1].str() + ":01A9";
     EXPECT_TRUE(terminal.wait_until_shows(
         screen(plus(file_screen("A.TXT"), {{4, {{report}}}, {7, {{key_wait}}}}), {7, 48, false})));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    terminal.type("x");
+    terminal.answer_key_wait();
     EXPECT_EQ(terminal.wait_for_exit(), 0);
     EXPECT_EQ(terminal.cursor_row(), 8);
     EXPECT_EQ(terminal.cursor_column(), 0);
@@ -378,12 +376,13 @@ TEST(DialogueScreens, BreakDuringTheReadingShowsWhatTheFileHolds) {
     terminal.type("888\r\r");
     ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
     terminal.type("\r");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The break comes once the first token is on the screen, with most of the card still to read.
+    const std::string whole = read_file(sample_card());
+    ASSERT_TRUE(terminal.wait_for_text("CONTENU DE LA CARTE :\n" + whole.substr(0, 1)));
     terminal.type("\x03");
     ASSERT_TRUE(terminal.wait_for_text("Appuyez"));
 
     const std::string held = read_file(directory.path() / "CARTE.CAR");
-    const std::string whole = read_file(sample_card());
     ASSERT_LT(held.size(), whole.size());
     EXPECT_EQ(held, whole.substr(0, held.size()));
     const std::vector<std::string> lines_held = dump_lines(held);
@@ -394,8 +393,7 @@ TEST(DialogueScreens, BreakDuringTheReadingShowsWhatTheFileHolds) {
     lines.push_back({last, {{lines_held.back() + "*Rupture*"}}});
     lines.push_back({last + 1, {{key_wait}}});
     EXPECT_TRUE(terminal.wait_until_shows(screen(lines, {last + 1, 48, false})));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    terminal.type("x");
+    terminal.answer_key_wait();
     EXPECT_EQ(terminal.wait_for_exit(), 0);
     EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), held);
 }

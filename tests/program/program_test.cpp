@@ -189,7 +189,9 @@ TEST(ProgramInTerminal, ASlowReadShowsItsBitsAsTheyCome) {
     EXPECT_EQ(terminal.row(8), "");  // the last line, not read yet
     ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
     for (int line = 0; line < 8; ++line)
-        EXPECT_EQ(terminal.row(1 + line) + "  \r\n", dump.substr(74 * line, 74)) << line;
+        EXPECT_EQ(terminal.row(1 + line) + "  \r\n",
+                  dump.substr(std::size_t{74} * static_cast<std::size_t>(line), 74))
+            << line;
 }
 
 // The editing keys as xterm sends them, at the file-name question of one card after another:
@@ -276,8 +278,7 @@ TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportByWhereTheBreakCameFrom) 
         }
         EXPECT_TRUE(terminal.wait_for_text(std::string("\n") + c.row + "\nAppuyez sur une touche"))
             << terminal.screen_text();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        terminal.type("x");
+        terminal.answer_key_wait();
         EXPECT_EQ(terminal.wait_for_exit(), 0);
     }
 }
@@ -318,8 +319,7 @@ TEST(ProgramInTerminal, SmallerTerminalShowsThePartThatHoldsTheCursor) {
         EXPECT_EQ(terminal.row(rows - 2), "? y*Rupture*");
         EXPECT_EQ(terminal.row(rows - 1), "Appuyez sur une touche pour retourner au système");
         EXPECT_EQ(terminal.row(rows - 3), "Recommencer depuis le début");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        terminal.type("x");
+        terminal.answer_key_wait();
         EXPECT_EQ(terminal.wait_for_exit(), 0);
     }
 }

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/support/program_runs.hpp"
 
@@ -87,8 +86,7 @@ TEST(ProgramSignals, StopAndContinueUnderAShellRedrawAndTakeTheKeysAgain) {
     EXPECT_TRUE(shell->wait_for_text("nom du fichier (sans extension) ?")) << shell->screen_text();
     shell->type("\x03");
     ASSERT_TRUE(shell->wait_for_text("Appuyez sur une touche"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    shell->type("x");
+    shell->answer_key_wait();
     EXPECT_TRUE(shell->wait_for_text("\nsh>")) << shell->screen_text();
 }
 

@@ -16,6 +16,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include "runtime/errors/error_report.hpp"
 
 namespace torvelin::testing_support {
 
@@ -49,16 +52,44 @@ std::vector<std::string> environment_strings(const Environment& env) {
     _exit(127);
 }
 
-void drain(int fd, std::string& into) {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            into.append(buffer, static_cast<std::size_t>(got));
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;
+// Writes the input and reads standard output and standard error at the same time, until both
+// end: a program that fills one pipe while the runner waits on another would never finish.
+void exchange(int input_fd, const std::string& input, int output_fd, std::string& output,
+              int errors_fd, std::string& errors) {
+    std::size_t written = 0;
+    if (input.empty()) {
+        close(input_fd);
+        input_fd = -1;
+    }
+    pollfd fds[3] = {{input_fd, POLLOUT, 0}, {output_fd, POLLIN, 0}, {errors_fd, POLLIN, 0}};
+    std::string* const into[3] = {nullptr, &output, &errors};
+    while (fds[0].fd >= 0 || fds[1].fd >= 0 || fds[2].fd >= 0) {
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("poll failed");
+        }
+        if (fds[0].fd >= 0 && fds[0].revents != 0) {
+            const ssize_t wrote =
+                (fds[0].revents & POLLOUT) != 0
+                    ? write(input_fd, input.data() + written, input.size() - written)
+                    : -1;
+            if (wrote > 0) written += static_cast<std::size_t>(wrote);
+            // A program that ends without reading all of its input closes the pipe under us.
+            if (written == input.size() || (wrote < 0 && errno != EINTR && errno != EAGAIN)) {
+                close(input_fd);
+                fds[0].fd = -1;
+            }
+        }
+        for (int stream = 1; stream < 3; ++stream) {
+            if (fds[stream].fd < 0 || fds[stream].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(fds[stream].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                into[stream]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                close(fds[stream].fd);
+                fds[stream].fd = -1;
+            }
         }
     }
 }
@@ -136,20 +167,10 @@ RedirectedResult run_captured(const std::filesystem::path& directory, const Envi
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
-    // The input is small; a pipe holds it whole, so writing it first cannot dead-lock.
-    std::size_t done = 0;
     signal(SIGPIPE, SIG_IGN);
-    while (done < input.size()) {
-        const ssize_t wrote = write(in_pipe[1], input.data() + done, input.size() - done);
-        if (wrote <= 0) break;
-        done += static_cast<std::size_t>(wrote);
-    }
-    close(in_pipe[1]);
+    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
     RedirectedResult result;
-    drain(out_pipe[0], result.output);
-    drain(err_pipe[0], result.errors);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    exchange(in_pipe[1], input, out_pipe[0], result.output, err_pipe[0], result.errors);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
@@ -203,6 +224,11 @@ void PtySession::type(const std::string& bytes) {
         if (wrote <= 0) throw std::runtime_error("write to the pseudo-terminal failed");
         done += static_cast<std::size_t>(wrote);
     }
+}
+
+void PtySession::answer_key_wait(const std::string& key) {
+    std::this_thread::sleep_for(3 * runtime::ErrorReports::default_key_wait_pause);
+    type(key);
 }
 
 bool PtySession::pump(std::chrono::milliseconds timeout) {
