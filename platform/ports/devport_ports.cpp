@@ -8,12 +8,14 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/ports/port_address_text.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
 
-DevportPorts::DevportPorts(std::string device) : device_(std::move(device)) {
+DevportPorts::DevportPorts(std::string device, ParallelBases bases)
+    : device_(std::move(device)), bases_(std::move(bases)) {
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) throw SetupError(device_ + ": " + std::system_category().message(errno));
 }
@@ -30,7 +32,22 @@ void DevportPorts::fail(const char* access, std::uint16_t port, int error) const
     throw PortFailure(device_ + ": " + access + " of port " + number + ": " + cause);
 }
 
+void DevportPorts::expect_base(std::uint16_t base) {
+    if (!bases_.is_base(base)) refused_bases_.insert(base);
+}
+
+std::string DevportPorts::findings() const {
+    if (refused_bases_.empty()) return {};
+    return "no parallel port " + typed_addresses_text(refused_bases_) + "; devport reaches only " +
+           bases_.description() + " (TORVELIN_DEVPORT_BASES=ADDRESS,... adds others)";
+}
+
 void DevportPorts::write(std::uint16_t port, std::uint8_t value) {
+    if (!bases_.reaches(port)) {
+        // The data register is written first: its port is the base the operator typed.
+        refused_bases_.insert(port);
+        return;
+    }
     for (;;) {
         errno = 0;
         const ssize_t done = ::pwrite(fd_, &value, 1, port);
@@ -41,6 +58,7 @@ void DevportPorts::write(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t DevportPorts::read(std::uint16_t port) {
+    if (!bases_.reaches(port)) return 0x00;
     for (;;) {
         std::uint8_t value = 0;
         errno = 0;

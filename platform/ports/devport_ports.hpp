@@ -1,18 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
+#include "platform/ports/parallel_bases.hpp"
 #include "platform/ports/ports.hpp"
 
 namespace torvelin::platform {
 
-// Every I/O port of the machine through the kernel's port device (one byte at the offset equal
-// to the port number), as a program on the PC reaches them. It needs the right to do raw I/O.
+// The machine's parallel ports through the kernel's port device (one byte at the offset equal to
+// the port number), as a program on the PC reaches them; it needs the right to do raw I/O. Only
+// the registers of a parallel port's base are reached: any other port number is no access at all,
+// reads 00h (no card) and is named in the findings, since a mistyped address would otherwise
+// drive whatever device sits there.
 class DevportPorts : public Ports {
 public:
     // Throws SetupError "DEVICE: CAUSE" when the device cannot be opened for reading and writing.
-    explicit DevportPorts(std::string device = "/dev/port");
+    DevportPorts(std::string device, ParallelBases bases);
     ~DevportPorts() override;
     DevportPorts(const DevportPorts&) = delete;
     DevportPorts& operator=(const DevportPorts&) = delete;
@@ -20,11 +25,16 @@ public:
     // Throw PortFailure "DEVICE: write|read of port XXXX: CAUSE" when the kernel refuses.
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
+    void expect_base(std::uint16_t base) override;
+    // "no parallel port at 100 (64h); devport reaches only ..." once a port was refused.
+    std::string findings() const override;
 
 private:
     [[noreturn]] void fail(const char* access, std::uint16_t port, int error) const;
 
     std::string device_;
+    ParallelBases bases_;
+    std::set<std::uint16_t> refused_bases_;
     int fd_ = -1;
 };
 

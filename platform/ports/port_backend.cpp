@@ -4,12 +4,14 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/signals.hpp"
 #include "platform/ports/card_image.hpp"
 #include "platform/ports/devport_ports.hpp"
 #include "platform/ports/logged_ports.hpp"
 #include "platform/ports/paced_ports.hpp"
+#include "platform/ports/parallel_bases.hpp"
 #include "platform/ports/parport_auto.hpp"
 #include "platform/ports/parport_device.hpp"
 #include "platform/ports/port_failure.hpp"
@@ -45,13 +47,23 @@ struct Backend {
     bool hardware;
 };
 
-Backend make_backend(std::string_view choice, const ClaimWait& wait) {
+// What the choice needs beyond its own text.
+struct BackendSettings {
+    ClaimWait wait;
+    std::vector<std::uint16_t> devport_bases;  // TORVELIN_DEVPORT_BASES
+};
+
+Backend make_backend(std::string_view choice, const BackendSettings& settings) {
+    const ClaimWait& wait = settings.wait;
     constexpr std::string_view ppdev = "ppdev:";
     constexpr std::string_view sim = "sim:";
     if (choice.empty() || choice == "auto") {
         return {find_parallel_ports("/proc/sys/dev/parport", "/dev", wait), true};
     }
-    if (choice == "devport") return {std::make_unique<DevportPorts>(), true};
+    if (choice == "devport") {
+        ParallelBases bases(parport_ranges("/proc/ioports"), settings.devport_bases);
+        return {std::make_unique<DevportPorts>("/dev/port", std::move(bases)), true};
+    }
     if (choice.starts_with(ppdev)) {
         const std::string device(choice.substr(ppdev.size()));
         if (device.empty()) throw SetupError("\"ppdev:\" names no device (ppdev:/dev/parport0)");
@@ -103,9 +115,16 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
             return signals.break_requested || signals.termination_requested;
         };
     }
-    const ClaimWait wait{std::chrono::seconds(2), std::move(stop_waiting)};
+    BackendSettings settings{{std::chrono::seconds(2), std::move(stop_waiting)}, {}};
+    if (choice == "devport") {
+        settings.devport_bases = under("TORVELIN_DEVPORT_BASES", [&] {
+            return named_bases(lookup(environment, "TORVELIN_DEVPORT_BASES"));
+        });
+    }
     Backend backend{make_reader_ports(choice, environment), true};
-    if (!backend.ports) backend = under(port_variable, [&] { return make_backend(choice, wait); });
+    if (!backend.ports) {
+        backend = under(port_variable, [&] { return make_backend(choice, settings); });
+    }
 
     std::unique_ptr<Ports> ports = std::move(backend.ports);
     const auto pace =

@@ -11,8 +11,11 @@ namespace torvelin::platform {
 // The ports the program drives, as the environment chooses them:
 //   TORVELIN_PORT       unset, empty or "auto": the machine's parallel ports at their base
 //                       addresses; "ppdev:DEVICE": that parallel port at any base address;
-//                       "devport": every I/O port through /dev/port; "sim:FILE": a simulated
-//                       connector holding the card imaged in FILE; "sim:": one with no card.
+//                       "devport": the parallel ports' registers through /dev/port, at the
+//                       bases that /proc/ioports gives to a parport, 3BCh, 378h, 278h and those
+//                       of TORVELIN_DEVPORT_BASES; "sim:FILE": a simulated connector holding the
+//                       card imaged in FILE; "sim:": one with no card.
+//   TORVELIN_DEVPORT_BASES  more bases for "devport", decimal or 0x hexadecimal, comma-separated.
 //   TORVELIN_PORT_PACE  microseconds between consecutive accesses (default 20 on hardware, no
 //                       pacing on the simulator; 0 turns it off).
 //   TORVELIN_PORT_LOG   a file to which every access is appended as a line.

@@ -190,9 +190,9 @@ TEST(ParallelPortProgram, ADeviceWithNoPortBehindItStopsBeforeTheFirstScreen) {
     EXPECT_FALSE(std::filesystem::exists(run.dump()));
 }
 
-// --- auto: the ports the driver lists, in a mount namespace of the program's own ------------
+// --- auto and devport: the ports the kernel lists, in a mount namespace of the program's own --
 
-class AutoPorts : public ::testing::Test {
+class ListedPorts : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!PrivateDriverListings::possible()) {
@@ -209,7 +209,7 @@ protected:
     PrivateDriverListings listings{run.directory.path()};
 };
 
-TEST_F(AutoPorts, TheTypedBaseAddressFindsItsPort) {
+TEST_F(ListedPorts, TheTypedBaseAddressFindsItsPort) {
     struct Case {
         unsigned base;
         std::string typed;
@@ -228,7 +228,7 @@ TEST_F(AutoPorts, TheTypedBaseAddressFindsItsPort) {
 }
 
 // Two ports, the card on the second; the first's device cannot even be opened.
-TEST_F(AutoPorts, EachPortStandsOnItsOwn) {
+TEST_F(ListedPorts, EachPortStandsOnItsOwn) {
     listings.list_port(0, 888);
     listings.list_port(1, 632);
     const auto result =
@@ -248,7 +248,7 @@ TEST_F(AutoPorts, EachPortStandsOnItsOwn) {
     EXPECT_EQ(refused.output.find("Nom du fichier"), std::string::npos) << refused.output;
 }
 
-TEST_F(AutoPorts, APortHeldElsewhereIsReportedBeforeAnyFileIsMade) {
+TEST_F(ListedPorts, APortHeldElsewhereIsReportedBeforeAnyFileIsMade) {
     listings.list_port(0, 888);
     const auto result = run_auto("/dev/parport0,held=0-" + card_option(), one_card);
     EXPECT_EQ(result.exit_status, 2);
@@ -260,7 +260,7 @@ TEST_F(AutoPorts, APortHeldElsewhereIsReportedBeforeAnyFileIsMade) {
 
 // A typed address where no port is: the dialogue as ever (no card), then one line that says
 // which ports there are.
-TEST_F(AutoPorts, AWrongAddressIsNamedWithThePortsThereAre) {
+TEST_F(ListedPorts, AWrongAddressIsNamedWithThePortsThereAre) {
     listings.list_port(0, 53264);
     listings.list_port(1, 632);
     const auto result =
@@ -283,6 +283,47 @@ TEST_F(AutoPorts, AWrongAddressIsNamedWithThePortsThereAre) {
                                "loads its drivers)"),
               std::string::npos)
         << bare.errors;
+}
+
+// devport reaches a parallel port's registers only: at a listed, standard or named base.
+TEST_F(ListedPorts, DevportReachesTheParallelBasesOnly) {
+    listings.list_ioports(
+        "0000-0cf7 : PCI Bus 0000:00\n  0064-0064 : keyboard\n"
+        "d000-dfff : PCI Bus 0000:02\n  d010-d017 : parport1\n");
+    struct Case {
+        std::string typed;
+        unsigned base;
+        Environment extra;
+    };
+    const Case cases[] = {{"53264", 53264, {}},
+                          {"&H278", 632, {}},
+                          {"59392", 59392, {{"TORVELIN_DEVPORT_BASES", "0x2F8,0xE800"}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DoubleRun each;
+        Environment env = each.environment(
+            "/dev/port,devport,base=" + std::to_string(c.base) + card_option(), "devport");
+        env.insert(c.extra.begin(), c.extra.end());
+        const auto result = run_redirected(each.directory.path(), env, c.typed + "\n\n\nn\n", {},
+                                           {}, listings.in_child());
+        expect_card_read(each, result);
+    }
+
+    // Typed 100 (64h, the keyboard controller): not one access, no card, and the line at the end.
+    const auto result =
+        run_redirected(run.directory.path(),
+                       run.environment("/dev/port,devport,base=100" + card_option(), "devport"),
+                       "100\n\n\n", {}, {}, listings.in_child());
+    EXPECT_NE(result.output.find("CARTE NON DETECTEE"), std::string::npos);
+    EXPECT_EQ(run.pin_accesses(), "");
+    EXPECT_EQ(read_file(run.port_log), "W 0064 00\nR 0065 00\n");
+    EXPECT_NE(
+        result.errors.find("torvelin: no parallel port at 100 (64h); devport reaches only the "
+                           "standard bases 956 (3BCh), 888 (378h), 632 (278h), the parport "
+                           "ranges D010-D017 of /proc/ioports (TORVELIN_DEVPORT_BASES="
+                           "ADDRESS,... adds others)\n"),
+        std::string::npos)
+        << result.errors;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ports/devport_ports.hpp"
 #include "platform/ports/logged_ports.hpp"
 #include "platform/ports/paced_ports.hpp"
+#include "platform/ports/parallel_bases.hpp"
 #include "platform/ports/parport_auto.hpp"
 #include "platform/ports/parport_device.hpp"
 #include "platform/ports/port_backend.hpp"
@@ -365,16 +366,69 @@ TEST(ParportAutoTest, FindsThePortsTheDriverLists) {
                   ": no parallel-port device (Inappropriate ioctl for device)");
 }
 
-TEST(DevportPortsTest, EveryPortIsTheByteAtItsOffset) {
+TEST(DevportPortsTest, APortOfAParallelBaseIsTheByteAtItsOffset) {
     TemporaryDirectory dir;
     const auto file = dir.path() / "port";
     std::ofstream(file, std::ios::binary) << std::string(0x400, '\0');
-    DevportPorts ports(file.string());
+    DevportPorts ports(file.string(), ParallelBases({}, {0xFFFD}));
     ports.write(0x378, 0xFA);
     EXPECT_EQ(int{ports.read(0x378)}, 0xFA);
     EXPECT_EQ(static_cast<unsigned char>(read_file(file)[0x378]), 0xFA);
     EXPECT_EQ(message_of([&] { ports.read(0xFFFF); }),
               file.string() + ": read of port FFFF: nothing moved");
+    EXPECT_EQ(ports.findings(), "");
+}
+
+// A mistyped address never reaches the device that sits there: no access, 00h, and the findings
+// name it with the bases that would be used.
+TEST(DevportPortsTest, OnlyTheRegistersOfAParallelBaseAreReached) {
+    TemporaryDirectory dir;
+    const auto file = dir.path() / "port";
+    std::ofstream(file, std::ios::binary) << std::string(0x10000, '\x55');
+    DevportPorts ports(file.string(), ParallelBases({{0xD010, 0xD017}, {0x0, 0x0}}, {0x2F8}));
+    ports.expect_base(100);
+    ports.write(100, 0xFA);
+    EXPECT_EQ(int{ports.read(101)}, 0x00);
+    ports.write(0xCF8, 0x80);
+    EXPECT_EQ(int{ports.read(0xCFC)}, 0x00);
+    for (const unsigned base : {0x3BC, 0x378, 0x278, 0x2F8, 0xD010, 0xD015}) {
+        SCOPED_TRACE(base);
+        ports.expect_base(static_cast<std::uint16_t>(base));
+        ports.write(static_cast<std::uint16_t>(base), 0xF9);
+        EXPECT_EQ(int{ports.read(static_cast<std::uint16_t>(base + 2))}, 0x55);
+    }
+    const std::string after = read_file(file);
+    EXPECT_EQ(after.find('\xFA'), std::string::npos);
+    EXPECT_EQ(after.find('\x80'), std::string::npos);
+    EXPECT_EQ(ports.findings(),
+              "no parallel port at 100 (64h) or 3320 (CF8h); devport reaches only the standard "
+              "bases 956 (3BCh), 888 (378h), 632 (278h), the parport ranges D010-D017 0000-0000 of "
+              "/proc/ioports and TORVELIN_DEVPORT_BASES 760 (2F8h) (TORVELIN_DEVPORT_BASES="
+              "ADDRESS,... adds others)");
+}
+
+TEST(DevportPortsTest, TheParportRangesOfTheIoPortListAndTheNamedBases) {
+    TemporaryDirectory dir;
+    const auto list = dir.path() / "ioports";
+    std::ofstream(list) << "0000-0cf7 : PCI Bus 0000:00\n  0060-0060 : keyboard\n"
+                           "  0378-037a : parport0\n  037b-037f : parport0\n"
+                           "  0778-077a : parport0 (ecr)\nd000-dfff : PCI Bus 0000:02\n"
+                           "  d010-d017 : parport1\n";
+    const auto ranges = parport_ranges(list);
+    ASSERT_EQ(ranges.size(), 4u);
+    EXPECT_EQ(ranges[0].first, 0x378);
+    EXPECT_EQ(ranges[2].last, 0x77A);
+    EXPECT_EQ(ranges[3].first, 0xD010);
+    EXPECT_TRUE(parport_ranges(dir.path() / "none").empty());
+
+    EXPECT_EQ(named_bases(""), std::vector<std::uint16_t>{});
+    EXPECT_EQ(named_bases("53264,0xE800,0X2f8"),
+              (std::vector<std::uint16_t>{53264, 0xE800, 0x2F8}));
+    for (const char* bad : {"&HD010", "888,", " 888", "65534", "0x", "-1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(message_of([&] { named_bases(bad); }).find("is no base address"),
+                  std::string::npos);
+    }
 }
 
 TEST(DevicesTest, ADeviceThatCannotBeOpenedIsASetupErrorNamingIt) {
@@ -386,7 +440,9 @@ TEST(DevicesTest, ADeviceThatCannotBeOpenedIsASetupErrorNamingIt) {
         std::string cause;
     };
     const auto parport = [](const std::string& device) { ParportDevice port(device, {}); };
-    const auto devport = [](const std::string& device) { DevportPorts port(device); };
+    const auto devport = [](const std::string& device) {
+        DevportPorts port(device, ParallelBases({}, {}));
+    };
     const Case cases[] = {
         {"parport missing", parport, (dir.path() / "parport9").string(),
          "No such file or directory"},
