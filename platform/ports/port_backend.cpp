@@ -80,8 +80,9 @@ Backend make_backend(std::string_view choice, const BackendSettings& settings) {
         const CardBits card = read_card_image(std::string(choice.substr(sim.size())));
         return {std::make_unique<SimConnector>(card), false};
     }
-    throw SetupError("unknown value \"" + std::string(choice) +
-                     "\" (auto, ppdev:DEVICE, devport, gpio:CHIP, sim:FILE or sim:)");
+    throw SetupError(
+        "unknown value \"" + std::string(choice) +
+        "\" (auto, ppdev:DEVICE, devport, gpio:CHIP, ftdi:[DEVICE], sim:FILE or sim:)");
 }
 
 std::chrono::microseconds parse_pace(std::string_view text) {

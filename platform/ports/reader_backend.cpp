@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ports/ftdi_reader.hpp"
 #include "platform/ports/gpio_reader.hpp"
 #include "platform/ports/reader_ports.hpp"
 #include "platform/ports/reader_wiring.hpp"
@@ -12,6 +13,7 @@ namespace torvelin::platform {
 namespace {
 
 constexpr std::string_view gpio_prefix = "gpio:";
+constexpr std::string_view ftdi_prefix = "ftdi:";
 
 template <typename Build>
 auto under(const char* variable, Build build) {
@@ -42,6 +44,14 @@ std::unique_ptr<Ports> make_reader_ports(std::string_view choice,
         return under("TORVELIN_PORT", [&] {
             return std::make_unique<ReaderPorts>(
                 std::make_unique<GpioReader>(choice.substr(gpio_prefix.size()), wiring));
+        });
+    }
+    if (choice.starts_with(ftdi_prefix)) {
+        const ReaderWiring wiring =
+            wiring_from(environment, "TORVELIN_FTDI_PINS", default_ftdi_wiring(), ftdi_pin_limit);
+        return under("TORVELIN_PORT", [&] {
+            return std::make_unique<ReaderPorts>(
+                std::make_unique<FtdiReader>(choice.substr(ftdi_prefix.size()), wiring));
         });
     }
     return nullptr;

@@ -41,22 +41,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ports/card_image.hpp"
-#include "platform/ports/sim_connector.hpp"
+#include "tests/doubles/wired_connector.hpp"
 
 namespace {
 
-using torvelin::platform::SimConnector;
-
-constexpr std::uint16_t base = 0x378;
-enum Signal { reset, clock_signal, vpp, power, data, present, signal_count };
-constexpr const char* signal_names[signal_count] = {"reset", "clock", "vpp",
-                                                    "power", "data",  "present"};
-
-struct Wire {
-    unsigned line;
-    bool active_low;
-};
+using torvelin::doubles::data;
+using torvelin::doubles::present;
+using torvelin::doubles::Signal;
+using torvelin::doubles::WiredConnector;
 
 struct Line {
     bool requested = false;
@@ -70,16 +62,14 @@ struct Chip {
     std::string name;
     std::string label = "double-gpio";
     unsigned lines = 54;
-    std::optional<torvelin::platform::CardBits> card;
-    std::array<Wire, signal_count> wires{
-        {{17, false}, {27, false}, {22, false}, {23, false}, {24, false}, {25, true}}};
+    WiredConnector connector{
+        {{{17, false}, {27, false}, {22, false}, {23, false}, {24, false}, {25, true}}}};
     std::map<unsigned, std::string> busy;
     int refuse = 0;
     long removed_after = -1;
     bool bias = true;
 
     std::vector<Line> state;
-    std::unique_ptr<SimConnector> connector;
     long accesses = 0;
     bool removed = false;
 };
@@ -137,14 +127,7 @@ void configure() {
             const std::size_t equals = item.find('=');
             const std::string key = item.substr(0, equals);
             const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
-            bool wired = false;
-            for (int s = 0; s < signal_count; ++s) {
-                if (key != signal_names[s]) continue;
-                chip->wires[s] = {static_cast<unsigned>(std::stoul(value)),
-                                  value.find(":low") != std::string::npos};
-                wired = true;
-            }
-            if (wired) continue;
+            if (chip->connector.wire(key, value)) continue;
             if (key == "name") {
                 chip->name = value;
             } else if (key == "label") {
@@ -152,7 +135,7 @@ void configure() {
             } else if (key == "lines") {
                 chip->lines = static_cast<unsigned>(std::stoul(value));
             } else if (key == "card") {
-                chip->card = torvelin::platform::read_card_image(value);
+                chip->connector.insert(value);
             } else if (key == "busy") {
                 const std::size_t colon = value.find(':');
                 chip->busy[static_cast<unsigned>(std::stoul(value.substr(0, colon)))] =
@@ -169,7 +152,6 @@ void configure() {
             }
         }
         chip->state.resize(chip->lines);
-        chip->connector = std::make_unique<SimConnector>(chip->card);
         chips->push_back(std::move(chip));
     }
     configuring = false;
@@ -203,39 +185,17 @@ Chip* chip_at(const char* path) {
 
 // --- The connector behind the lines -------------------------------------------------------
 
-bool active(const Chip& chip, Signal signal) {
-    const Wire wire = chip.wires[signal];
-    return chip.state[wire.line].level != wire.active_low;
+WiredConnector::Levels levels(const Chip& chip) {
+    return [&chip](unsigned line) { return chip.state[line].level; };
 }
 
-// The connector's data register, as the output lines drive it.
-std::uint8_t data_register(const Chip& chip) {
-    return static_cast<std::uint8_t>(
-        (active(chip, power) ? 0xF8 : 0) | (active(chip, vpp) ? 4 : 0) |
-        (active(chip, clock_signal) ? 2 : 0) | (active(chip, reset) ? 1 : 0));
-}
-
-// What an input line reads: the level something drives it to, else its pull, else low.
+// What an input line reads: the level the connector drives it to, else its pull, else low.
 void settle_inputs(Chip& chip) {
-    const std::uint8_t status = chip.connector->read(base + 1);
-    const auto drive = [&](Signal signal, std::optional<bool> is_active) {
-        const Wire wire = chip.wires[signal];
-        Line& line = chip.state[wire.line];
-        if (line.output) return;
-        if (is_active) {
-            line.level = *is_active != wire.active_low;
-        } else {
-            line.level = line.pull > 0;
-        }
-    };
-    // The present switch only closes with a card in; open, it leaves the line to its pull.
-    drive(present, (status & 0x80) ? std::optional(true) : std::nullopt);
-    drive(data, (status & 0x40) != 0);
-}
-
-std::uint8_t status_register(const Chip& chip) {
-    return static_cast<std::uint8_t>(0x3F | (active(chip, present) ? 0x80 : 0) |
-                                     (active(chip, data) ? 0x40 : 0));
+    for (const Signal signal : {present, data}) {
+        Line& line = chip.state[chip.connector[signal].line];
+        if (line.output) continue;
+        line.level = chip.connector.input_level(signal).value_or(line.pull > 0);
+    }
 }
 
 // Counts an access of line values; false once the chip has gone.
@@ -330,9 +290,8 @@ int request_lines(Chip& chip, gpio_v2_line_request& request) {
     for (std::size_t i = 0; i < request.num_lines; ++i)
         record.offsets.push_back(request.offsets[i]);
     (*requests)[fd] = record;
-    chip.connector->write(base, data_register(chip));
     log_line("request %s %s outputs %02X\n", request.consumer, offsets.c_str(),
-             data_register(chip));
+             chip.connector.drive(levels(chip)));
     return 0;
 }
 
@@ -387,7 +346,8 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
                 if ((values.mask >> i) & 1 && chip.state[request.offsets[i]].level)
                     values.bits |= std::uint64_t{1} << i;
-            log_line("R %04X %02X\n", base + 1, status_register(chip));
+            log_line("R %04X %02X\n", torvelin::doubles::status_port,
+                     chip.connector.status(levels(chip)));
             return 0;
         }
         case GPIO_V2_LINE_SET_VALUES_IOCTL: {
@@ -398,8 +358,8 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
                 if ((values.mask >> i) & 1)
                     chip.state[request.offsets[i]].level = (values.bits >> i) & 1;
-            chip.connector->write(base, data_register(chip));
-            log_line("W %04X %02X\n", base, data_register(chip));
+            log_line("W %04X %02X\n", torvelin::doubles::data_port,
+                     chip.connector.drive(levels(chip)));
             return 0;
         }
         default:
@@ -466,7 +426,7 @@ int close(int fd) {
             const auto found = requests->find(fd);
             if (found != requests->end()) {
                 Chip& chip = *found->second.chip;
-                log_line("release outputs %02X\n", data_register(chip));
+                log_line("release outputs %02X\n", chip.connector.drive(levels(chip)));
                 for (const unsigned offset : found->second.offsets) {
                     chip.state[offset].requested = false;
                 }

@@ -484,7 +484,8 @@ TEST(MakePortsTest, BadConfigurationsNameTheVariableTheFileAndTheCause) {
     };
     const Case cases[] = {
         {{{"TORVELIN_PORT", "lpt1"}},
-         "TORVELIN_PORT: unknown value \"lpt1\" (auto, ppdev:DEVICE, devport, gpio:CHIP, sim:FILE "
+         "TORVELIN_PORT: unknown value \"lpt1\" (auto, ppdev:DEVICE, devport, gpio:CHIP, "
+         "ftdi:[DEVICE], sim:FILE "
          "or sim:)"},
         {{{"TORVELIN_PORT", "SIM:"}}, "TORVELIN_PORT: unknown value \"SIM:\""},
         {{{"TORVELIN_PORT", "ppdev:"}}, "TORVELIN_PORT: \"ppdev:\" names no device"},

@@ -1,0 +1,164 @@
+#include "platform/ports/ftdi_reader.hpp"
+
+#include <ftdi.h>
+
+#include <string>
+
+#include "platform/ports/ftdi_description.hpp"
+#include "platform/ports/port_failure.hpp"
+#include "platform/setup_error.hpp"
+
+namespace torvelin::platform {
+
+namespace {
+
+// The shortest that libftdi accepts: the chip sends what it has after 1 ms, not 16.
+constexpr unsigned char shortest_latency_ms = 1;
+// Fast enough that a byte written is on the pins long before the next USB transfer can ask for
+// them (libftdi sets the bit-bang clock from it).
+constexpr int bit_bang_baud_rate = 62500;
+
+std::string error_of(ftdi_context* context) {
+    return ftdi_get_error_string(context);
+}
+
+// libftdi's own texts, with what a user can do about the usual ones.
+std::string open_failure(ftdi_context* context) {
+    std::string text = error_of(context);
+    if (text.find("not found") != std::string::npos) return "no such FTDI device (" + text + ")";
+    if (text.find("permission") != std::string::npos || text.find("open") != std::string::npos) {
+        return text +
+               " (the user may not open the adapter: a udev rule gives it to the plugdev group, "
+               "see docs/readers.md)";
+    }
+    if (text.find("claim") != std::string::npos) return text + " (or another program has it open)";
+    return text;
+}
+
+}  // namespace
+
+ReaderWiring default_ftdi_wiring() {
+    ReaderWiring wiring;
+    wiring[ReaderSignal::reset] = {0, false};
+    wiring[ReaderSignal::clock] = {1, false};
+    wiring[ReaderSignal::vpp] = {2, false};
+    wiring[ReaderSignal::power] = {3, true};
+    wiring[ReaderSignal::data] = {4, false};
+    wiring[ReaderSignal::present] = {5, true};
+    return wiring;
+}
+
+FtdiReader::FtdiReader(std::string_view description, const ReaderWiring& wiring)
+    : device_("ftdi:" + std::string(description)), wiring_(wiring) {
+    // Checked before libusb is even started: a mistyped id is told as such.
+    const std::string converted =
+        description.empty() ? std::string() : libftdi_description(description);
+    context_ = ftdi_new();
+    if (context_ == nullptr) {
+        throw SetupError(device_ +
+                         ": libftdi could not start (libusb_init() failed: no USB here?)");
+    }
+    try {
+        open(converted);
+        set_up();
+    } catch (...) {
+        shut_down();
+        throw;
+    }
+}
+
+FtdiReader::~FtdiReader() {
+    shut_down();
+}
+
+void FtdiReader::refuse(const std::string& cause) {
+    throw SetupError(device_ + ": " + cause);
+}
+
+void FtdiReader::open(std::string_view converted) {
+    if (!converted.empty()) {
+        if (ftdi_usb_open_string(context_, std::string(converted).c_str()) < 0)
+            refuse(open_failure(context_));
+        open_ = true;
+        return;
+    }
+    // Vendor and product 0 ask libftdi for every FTDI chip it knows by its default ids.
+    ftdi_device_list* devices = nullptr;
+    const int found = ftdi_usb_find_all(context_, &devices, 0, 0);
+    if (found < 0) refuse(error_of(context_));
+    if (found == 0) {
+        refuse(
+            "no FTDI device is plugged in (lsusb lists none of 0403:6001, 0403:6010, 0403:6011, "
+            "0403:6014, 0403:6015)");
+    }
+    const int opened = ftdi_usb_open_dev(context_, devices->dev);
+    ftdi_list_free(&devices);
+    if (opened < 0) refuse(open_failure(context_));
+    open_ = true;
+}
+
+void FtdiReader::set_up() {
+    if (ftdi_set_latency_timer(context_, shortest_latency_ms) < 0)
+        refuse("latency timer: " + error_of(context_));
+    if (ftdi_set_baudrate(context_, bit_bang_baud_rate) < 0)
+        refuse("bit-bang rate: " + error_of(context_));
+    // All pins inputs first, then the inactive levels latched, then the outputs turned on: the
+    // outputs start at those levels rather than at whatever the chip held.
+    unsigned char outputs = 0;
+    for (std::size_t i = 0; i < reader_output_count; ++i)
+        outputs = static_cast<unsigned char>(outputs | (1u << wiring_.lines[i].number));
+    if (ftdi_set_bitmode(context_, 0, BITMODE_BITBANG) < 0)
+        refuse("bit-bang mode: " + error_of(context_));
+    if (!write_pins(ReaderOutputs{})) refuse("pin write: " + error_of(context_));
+    if (ftdi_set_bitmode(context_, outputs, BITMODE_BITBANG) < 0)
+        refuse("bit-bang mode: " + error_of(context_));
+}
+
+bool FtdiReader::write_pins(const ReaderOutputs& outputs) {
+    const bool active[reader_output_count] = {outputs.reset, outputs.clock, outputs.vpp,
+                                              outputs.power};
+    unsigned char pins = 0;
+    for (std::size_t i = 0; i < reader_output_count; ++i) {
+        if (wiring_.lines[i].level_for(active[i]))
+            pins = static_cast<unsigned char>(pins | (1u << wiring_.lines[i].number));
+    }
+    if (ftdi_write_data(context_, &pins, 1) != 1) return false;
+    driven_ = outputs;
+    return true;
+}
+
+void FtdiReader::drive(const ReaderOutputs& outputs) {
+    if (!write_pins(outputs)) {
+        throw PortFailure(device_ + ": pin write: " + error_of(context_) +
+                          " (was the adapter unplugged?)");
+    }
+}
+
+ReaderInputs FtdiReader::sense() {
+    unsigned char pins = 0;
+    if (ftdi_read_pins(context_, &pins) < 0) {
+        throw PortFailure(device_ + ": pin read: " + error_of(context_) +
+                          " (was the adapter unplugged?)");
+    }
+    const auto level = [&](ReaderSignal signal) {
+        return ((pins >> wiring_[signal].number) & 1) != 0;
+    };
+    return {wiring_[ReaderSignal::present].active_at(level(ReaderSignal::present)),
+            wiring_[ReaderSignal::data].active_at(level(ReaderSignal::data))};
+}
+
+// Every way out: the card powered down, the chip a serial adapter again, closed. Failures are
+// not told: the adapter may be gone already.
+void FtdiReader::shut_down() {
+    if (context_ == nullptr) return;
+    if (open_) {
+        if (driven_ != ReaderOutputs{}) write_pins(ReaderOutputs{});
+        ftdi_set_bitmode(context_, 0, BITMODE_RESET);
+        ftdi_usb_close(context_);
+        open_ = false;
+    }
+    ftdi_free(context_);
+    context_ = nullptr;
+}
+
+}  // namespace torvelin::platform
