@@ -70,7 +70,7 @@ int run() {
     platform::HostStandardHandles handles;
 
     std::unique_ptr<platform::TerminalDisplay> terminal =
-        platform::TerminalDisplay::open_controlling_terminal(signals);
+        platform::TerminalDisplay::open_terminal(signals);
     platform::MemoryDisplay unseen;
     platform::DisplayWithStandardOutput display(terminal
                                                     ? static_cast<platform::Display&>(*terminal)

@@ -12,8 +12,10 @@
 
 namespace torvelin::platform {
 
-std::unique_ptr<TerminalDisplay> TerminalDisplay::open_controlling_terminal(SignalFlags& signals) {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+std::unique_ptr<TerminalDisplay> TerminalDisplay::open_terminal(SignalFlags& signals) {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // A copy, since the display closes its descriptor and standard output stays the program's.
+    if (fd < 0 && ::isatty(STDOUT_FILENO) == 1) fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) return nullptr;
     // Inside tmux the bytes reach tmux, whatever terminal TERM names.
     const char* tmux = std::getenv("TMUX");

@@ -298,6 +298,21 @@ TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {
     }
 }
 
+// Under setsid the terminal is on the standard handles only: the screens are drawn there and the
+// keys read from it.
+TEST(ProgramInTerminal, WithoutAControllingTerminalDrawsOnStandardOutput) {
+    TemporaryDirectory directory;
+    const auto terminal = PtySession::without_controlling_terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal->wait_for_text("Adresse de base du port parallèle (888 en général): ?"))
+        << terminal->screen_text();
+    EXPECT_EQ(terminal->row(0), "Lecture des données d'une TELECARTE");
+    terminal->type("888\r\r\r");
+    ASSERT_TRUE(terminal->wait_for_text("tester une autre carte (O/n?")) << terminal->screen_text();
+    terminal->type("n\r");
+    EXPECT_EQ(terminal->wait_for_exit(), 0);
+    EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
+}
+
 // A terminal with fewer rows than the screen shows the part that holds the cursor: the top rows
 // at the first question, the bottom ones once the break report and the key wait have reached
 // row 25.

@@ -81,6 +81,11 @@ public:
     static std::unique_ptr<PtySession> shell(const std::filesystem::path& directory,
                                              const Environment& env);
     static std::string program_path();
+    // The program with the pseudo-terminal on its standard handles but not as its controlling
+    // terminal, as under setsid: /dev/tty cannot be opened. Signals sent go to setsid.
+    static std::unique_ptr<PtySession> without_controlling_terminal(
+        const std::filesystem::path& directory, const Environment& env);
+    enum class Start { program, shell, program_without_controlling_terminal };
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -128,7 +133,7 @@ public:
 
 private:
     PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
-               int columns, const Arguments& arguments, bool run_shell);
+               int columns, const Arguments& arguments, Start start);
     bool pump(std::chrono::milliseconds timeout);
     int master_ = -1;
     int exit_signal_ = 0;
