@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/host/terminal_handover.hpp"
+#include "platform/setup_error.hpp"
 #include "platform/terminal/terminal_view.hpp"
 
 namespace torvelin::platform {
@@ -20,8 +21,13 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::open_terminal(SignalFlags& sig
     // Inside tmux the bytes reach tmux, whatever terminal TERM names.
     const char* tmux = std::getenv("TMUX");
     const bool under_tmux = tmux != nullptr && *tmux != '\0';
-    return std::make_unique<TerminalDisplay>(
-        fd, Renderer(TerminalSequences::for_terminal(nullptr, under_tmux)), signals);
+    TerminalSequences sequences = TerminalSequences::for_terminal(nullptr, under_tmux);
+    if (!sequences.cannot_draw.empty()) {
+        ::close(fd);
+        if (::isatty(STDOUT_FILENO) == 1) throw SetupError(sequences.cannot_draw);
+        return nullptr;
+    }
+    return std::make_unique<TerminalDisplay>(fd, Renderer(std::move(sequences)), signals);
 }
 
 TerminalDisplay::TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals)

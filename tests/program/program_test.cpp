@@ -313,6 +313,24 @@ TEST(ProgramInTerminal, WithoutAControllingTerminalDrawsOnStandardOutput) {
     EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
 }
 
+// A terminal that cannot place its cursor or clear its screen cannot show the dialogue: the
+// program refuses at start with one line naming TERM, before it draws or creates anything.
+TEST(ProgramInTerminal, TerminalThatCannotShowTheScreenIsRefused) {
+    for (const char* term : {"dumb", "", "no-such-terminal"}) {
+        SCOPED_TRACE(term);
+        TemporaryDirectory directory;
+        Environment env = with_card();
+        env["TERM"] = term;
+        PtySession terminal(directory.path(), env);
+        EXPECT_EQ(terminal.wait_for_exit(), 2);
+        const std::string shown = terminal.screen_text();
+        EXPECT_EQ(shown.rfind("torvelin: TERM", 0), 0u) << shown;
+        EXPECT_EQ(count_lines_starting(shown, "torvelin:"), 1u) << shown;
+        EXPECT_EQ(shown.find("Lecture"), std::string::npos) << shown;
+        EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+    }
+}
+
 // A terminal with fewer rows than the screen shows the part that holds the cursor: the top rows
 // at the first question, the bottom ones once the break report and the key wait have reached
 // row 25.
