@@ -55,13 +55,17 @@ void TerminalDisplay::present() {
         size_ = query_size();
         shown_.reset();
     }
-    presented_ = true;
     oldest_change_unshown_.reset();
     // The way to lend the terminal depends on its size only, which is new at every redraw. It is
     // kept before the drawing goes out, so that a signal never finds a drawn screen without it.
-    if (!shown_) keep_screen_handover(fd_, renderer_.hand_back(size_), "");
+    if (!shown_) {
+        keep_screen_handover(fd_, renderer_.hand_back(size_) + renderer_.modes_off(),
+                             renderer_.modes_on());
+    }
     const Frame& next = frame_in_view(frame_, size_.rows, view_);
-    const std::string bytes = renderer_.update(shown_ ? &*shown_ : nullptr, next, size_);
+    std::string bytes = presented_ ? std::string() : renderer_.modes_on();
+    presented_ = true;
+    bytes += renderer_.update(shown_ ? &*shown_ : nullptr, next, size_);
     write_all(bytes);
     shown_ = next;
 }
@@ -77,7 +81,7 @@ void TerminalDisplay::finish() {
     // A program that never showed anything leaves the terminal as it found it.
     if (!presented_) return;
     present();
-    write_all(renderer_.leave(*shown_, size_));
+    write_all(renderer_.leave(*shown_, size_) + renderer_.modes_off());
 }
 
 void TerminalDisplay::write_all(const std::string& bytes) {

@@ -151,6 +151,11 @@ TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, boo
         return s;
     }
     s.erases_in_background = erases_in_current_background(name, under_tmux);
+    // Inside tmux the keys come from tmux, which sends Alt as Esc whatever the outer terminal.
+    if (std::strncmp(name, "xterm", 5) == 0 && !under_tmux) {
+        s.modes_on = "\x1b[?1036s\x1b[?1036h";
+        s.modes_off = "\x1b[?1036r";
+    }
 
     if (const char* cup = capability("cup")) {
         for (int row = 0; row < addressed_rows; ++row) {

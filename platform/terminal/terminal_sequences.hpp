@@ -46,6 +46,12 @@ struct TerminalSequences {
     std::string wrap_off;                     // empty when the terminal cannot stop wrapping
     std::string wrap_on;
     std::string beep;
+    // Sent once before the first screen, and what gives it back at the end (and around a stop):
+    // on xterm, Alt keys sent as an Esc prefix (metaSendsEscape, DECSET 1036, saved first with
+    // XTSAVE and restored with XTRESTORE), since xterm as installed sets the eighth bit instead,
+    // which types a letter where the program expects Alt+P or Alt+I. Empty elsewhere.
+    std::string modes_on;
+    std::string modes_off;
 
     // Why the screen cannot be drawn on this terminal, naming TERM; empty when it can.
     std::string cannot_draw;

@@ -331,6 +331,33 @@ TEST(ProgramInTerminal, TerminalThatCannotShowTheScreenIsRefused) {
     }
 }
 
+// xterm as installed sets the eighth bit for Alt: it is asked for Esc-prefixed Alt keys before
+// the first screen, its own setting saved, and the setting is given back at the end. Other
+// terminals are not sent it.
+TEST(ProgramInTerminal, XtermIsAskedForAltKeysAsEscAndGivenItsSettingBack) {
+    const std::string save_and_set = "\x1b[?1036s\x1b[?1036h";
+    const std::string restore = "\x1b[?1036r";
+    for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        const bool xterm = std::string(term).rfind("xterm", 0) == 0;
+        TemporaryDirectory directory;
+        Environment env = with_card();
+        env["TERM"] = term;
+        PtySession terminal(directory.path(), env);
+        ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+        EXPECT_EQ(terminal.output().rfind(save_and_set, 0) == 0, xterm);
+        terminal.type("888\r\r\r");
+        ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+        terminal.type("n\r");
+        EXPECT_EQ(terminal.wait_for_exit(), 0);
+        const std::string& output = terminal.output();
+        EXPECT_EQ(output.size() >= restore.size() &&
+                      output.compare(output.size() - restore.size(), restore.size(), restore) == 0,
+                  xterm);
+        EXPECT_EQ(output.find("1036") == std::string::npos, !xterm);
+    }
+}
+
 // A terminal with fewer rows than the screen shows the part that holds the cursor: the top rows
 // at the first question, the bottom ones once the break report and the key wait have reached
 // row 25.

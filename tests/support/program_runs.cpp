@@ -253,7 +253,9 @@ bool PtySession::pump(std::chrono::milliseconds timeout) {
     char buffer[4096];
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got <= 0) return false;
-    terminal_->feed(std::string(buffer, static_cast<std::size_t>(got)));
+    const std::string bytes(buffer, static_cast<std::size_t>(got));
+    output_ += bytes;
+    terminal_->feed(bytes);
     return true;
 }
 

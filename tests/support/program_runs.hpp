@@ -129,6 +129,8 @@ public:
     // The default colours on a cell written at the cursor now: the pen was left plain.
     bool pen_is_plain() { return terminal_->pen_is_plain(); }
     bool used_alternate_screen() const { return terminal_->used_alternate_screen(); }
+    // Every byte the program has written to the terminal so far.
+    const std::string& output() const { return output_; }
     pid_t pid() const { return pid_; }
 
 private:
@@ -141,6 +143,7 @@ private:
     int exit_status_ = -1;
     bool exited_ = false;
     std::unique_ptr<EmulatedTerminal> terminal_;
+    std::string output_;
     int rows_;
 };
 
