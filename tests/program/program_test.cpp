@@ -278,6 +278,7 @@ TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportByWhereTheBreakCameFrom) 
         }
         EXPECT_TRUE(terminal.wait_for_text(std::string("\n") + c.row + "\nAppuyez sur une touche"))
             << terminal.screen_text();
+        EXPECT_FALSE(terminal.cursor_visible()) << "the key wait shows no cursor";
         terminal.answer_key_wait();
         EXPECT_EQ(terminal.wait_for_exit(), 0);
     }
