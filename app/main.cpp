@@ -49,8 +49,9 @@ int run() {
     // A wait for a port held elsewhere ends as soon as the user ends the program, by signal or
     // by key; the dialogue's next check then acts on the request.
     const auto ending_requested = [&signals, &hook] {
-        constexpr unsigned ending_events =
-            runtime::KeyboardHook::break_key | runtime::KeyboardHook::terminal_lost;
+        constexpr unsigned ending_events = runtime::KeyboardHook::break_key |
+                                           runtime::KeyboardHook::break_signal |
+                                           runtime::KeyboardHook::terminal_lost;
         return signals.break_requested || signals.termination_requested ||
                (hook.pending_events() & ending_events) != 0;
     };
@@ -58,19 +59,18 @@ int run() {
     // A configuration that cannot be used stops the program before anything is shown.
     std::unique_ptr<platform::Ports> ports;
     std::unique_ptr<platform::HostFiles> files;
+    std::unique_ptr<platform::TerminalDisplay> terminal;
     try {
         ports = platform::make_ports(environment_variable, ending_requested);
         files = std::make_unique<platform::HostFiles>(
             platform::host_files_settings(environment_variable, std::filesystem::current_path()));
+        terminal = platform::TerminalDisplay::open_terminal(signals);
     } catch (const platform::SetupError& error) {
         std::fprintf(stderr, "torvelin: %s\n", error.what());
         return 2;
     }
 
     platform::HostStandardHandles handles;
-
-    std::unique_ptr<platform::TerminalDisplay> terminal =
-        platform::TerminalDisplay::open_controlling_terminal(signals);
     platform::MemoryDisplay unseen;
     platform::DisplayWithStandardOutput display(terminal
                                                     ? static_cast<platform::Display&>(*terminal)

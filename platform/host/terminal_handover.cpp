@@ -30,6 +30,9 @@ std::atomic<int> modes_fd{-1};
 ScreenBytes screens[2];
 std::atomic<int> screen_slot{-1};
 std::atomic<int> screen_fd{-1};
+// The screen was given back and not yet taken again: a continue after a stop that the program
+// saw, whose bytes (which save the terminal's modes before they set them) must go out once.
+std::atomic<bool> screen_given_back{false};
 
 void write_all(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
@@ -79,6 +82,7 @@ void give_terminal_back() {
     if (slot >= 0) {
         const ScreenBytes& screen = screens[slot];
         write_all(screen_fd.load(), screen.give_back, screen.give_back_length);
+        screen_given_back.store(true);
     }
     if (const int fd = modes_fd.load(); fd >= 0) tcsetattr(fd, TCSADRAIN, &modes.own);
     errno = saved_errno;
@@ -88,7 +92,7 @@ void take_terminal_again() {
     const int saved_errno = errno;
     if (const int fd = modes_fd.load(); fd >= 0) tcsetattr(fd, TCSANOW, &modes.program);
     const int slot = screen_slot.load();
-    if (slot >= 0) {
+    if (slot >= 0 && screen_given_back.exchange(false)) {
         const ScreenBytes& screen = screens[slot];
         write_all(screen_fd.load(), screen.take_again, screen.take_again_length);
     }

@@ -24,6 +24,8 @@ void keep_screen_handover(int fd, std::string_view give_back, std::string_view t
 void forget_screen_handover();
 
 void give_terminal_back();
+// The modes at every call (the shell may have set its own while the program was stopped); the
+// screen bytes only once after each give_terminal_back().
 void take_terminal_again();
 
 }  // namespace torvelin::platform

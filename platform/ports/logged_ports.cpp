@@ -41,7 +41,7 @@ void LoggedPorts::log(char kind, std::uint16_t port, std::uint8_t value) {
         if (done < 0 && errno == EINTR) continue;
         const std::string cause =
             done < 0 ? std::system_category().message(errno) : "line cut short";
-        throw PortFailure("port log " + file_ + ": " + cause);
+        throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": " + cause);
     }
 }
 

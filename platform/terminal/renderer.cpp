@@ -118,8 +118,11 @@ public:
         const int foreground = terminal_colour(attribute & 0x0F);
         const int background = terminal_colour((attribute >> 4) & 0x07);
         const bool blinks = (attribute & blink_bit) != 0;
-        // Blink is only switched off with everything else.
-        if (!pen || ((*pen & blink_bit) != 0 && !blinks)) {
+        // Blink, and the bold that stands for a bright colour, are only switched off with
+        // everything else.
+        const bool bold_ends =
+            pen && s_.bright_is_bold && (*pen & 0x08) != 0 && (attribute & 0x08) == 0;
+        if (!pen || ((*pen & blink_bit) != 0 && !blinks) || bold_ends) {
             out += s_.attributes_off;
             out += s_.foreground[foreground];
             out += s_.background[background];

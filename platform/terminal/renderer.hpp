@@ -45,6 +45,9 @@ public:
     std::string hand_back(TerminalSize size) const;
 
     const std::string& bell() const { return sequences_.beep; }
+    // The terminal's modes for the program's run, and what gives them back.
+    const std::string& modes_on() const { return sequences_.modes_on; }
+    const std::string& modes_off() const { return sequences_.modes_off; }
 
 private:
     TerminalSequences sequences_;

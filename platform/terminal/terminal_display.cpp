@@ -8,18 +8,26 @@
 #include <cstdlib>
 
 #include "platform/host/terminal_handover.hpp"
+#include "platform/setup_error.hpp"
 #include "platform/terminal/terminal_view.hpp"
 
 namespace torvelin::platform {
 
-std::unique_ptr<TerminalDisplay> TerminalDisplay::open_controlling_terminal(SignalFlags& signals) {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+std::unique_ptr<TerminalDisplay> TerminalDisplay::open_terminal(SignalFlags& signals) {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // A copy, since the display closes its descriptor and standard output stays the program's.
+    if (fd < 0 && ::isatty(STDOUT_FILENO) == 1) fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) return nullptr;
     // Inside tmux the bytes reach tmux, whatever terminal TERM names.
     const char* tmux = std::getenv("TMUX");
     const bool under_tmux = tmux != nullptr && *tmux != '\0';
-    return std::make_unique<TerminalDisplay>(
-        fd, Renderer(TerminalSequences::for_terminal(nullptr, under_tmux)), signals);
+    TerminalSequences sequences = TerminalSequences::for_terminal(nullptr, under_tmux);
+    if (!sequences.cannot_draw.empty()) {
+        ::close(fd);
+        if (::isatty(STDOUT_FILENO) == 1) throw SetupError(sequences.cannot_draw);
+        return nullptr;
+    }
+    return std::make_unique<TerminalDisplay>(fd, Renderer(std::move(sequences)), signals);
 }
 
 TerminalDisplay::TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals)
@@ -47,13 +55,17 @@ void TerminalDisplay::present() {
         size_ = query_size();
         shown_.reset();
     }
-    presented_ = true;
     oldest_change_unshown_.reset();
     // The way to lend the terminal depends on its size only, which is new at every redraw. It is
     // kept before the drawing goes out, so that a signal never finds a drawn screen without it.
-    if (!shown_) keep_screen_handover(fd_, renderer_.hand_back(size_), "");
+    if (!shown_) {
+        keep_screen_handover(fd_, renderer_.hand_back(size_) + renderer_.modes_off(),
+                             renderer_.modes_on());
+    }
     const Frame& next = frame_in_view(frame_, size_.rows, view_);
-    const std::string bytes = renderer_.update(shown_ ? &*shown_ : nullptr, next, size_);
+    std::string bytes = presented_ ? std::string() : renderer_.modes_on();
+    presented_ = true;
+    bytes += renderer_.update(shown_ ? &*shown_ : nullptr, next, size_);
     write_all(bytes);
     shown_ = next;
 }
@@ -69,7 +81,7 @@ void TerminalDisplay::finish() {
     // A program that never showed anything leaves the terminal as it found it.
     if (!presented_) return;
     present();
-    write_all(renderer_.leave(*shown_, size_));
+    write_all(renderer_.leave(*shown_, size_) + renderer_.modes_off());
 }
 
 void TerminalDisplay::write_all(const std::string& bytes) {

@@ -18,8 +18,12 @@ namespace torvelin::platform {
 // screen, so the last screen stays when the program has gone.
 class TerminalDisplay : public Display {
 public:
-    // The controlling terminal (/dev/tty), described by $TERM; nullptr when there is none.
-    static std::unique_ptr<TerminalDisplay> open_controlling_terminal(SignalFlags& signals);
+    // The controlling terminal (/dev/tty), described by $TERM; without one (under setsid, or
+    // started by a service manager) the terminal of standard output, if it is one; else nullptr.
+    // A terminal whose description cannot show the screen (dumb, none) is not drawn on: nullptr
+    // when standard output goes elsewhere, and a SetupError naming TERM when it is a terminal,
+    // where the dialogue would run unseen.
+    static std::unique_ptr<TerminalDisplay> open_terminal(SignalFlags& signals);
 
     // A display on the terminal open as `fd`, which it takes over and closes. A resize flag
     // raised in `signals` makes the next present() redraw everything at the terminal's new size.

@@ -69,6 +69,35 @@ bool erases_in_current_background(const char* terminal_name, bool under_tmux) {
     return tigetflag("bce") > 0;
 }
 
+// The colours, blinking and cursor shapes of the loaded description into `s`. Where only eight
+// colours exist (or none), a bright foreground is its dim colour in bold, as such terminals show
+// the PC's bright colours.
+void take_pens(TerminalSequences& s) {
+    const int colours = tigetnum("colors");
+    const char* setaf = capability("setaf");
+    const std::string bold = plain("bold", "");
+    for (int colour = 0; colour < 16; ++colour) {
+        const bool bright = colour >= 8;
+        std::string& sequence = s.foreground[colour];
+        sequence.clear();
+        if (setaf != nullptr && (!bright || colours >= 16)) {
+            sequence = with_parameter(setaf, colour);
+        } else if (bright) {
+            sequence = bold + (setaf != nullptr ? with_parameter(setaf, colour - 8) : "");
+            s.bright_is_bold = !bold.empty();
+        }
+    }
+    const char* setab = capability("setab");
+    for (int colour = 0; colour < 8; ++colour)
+        s.background[colour] = setab != nullptr ? with_parameter(setab, colour) : "";
+    // The shape is given back by its reset (0), which is the shape the user chose; Se is a
+    // fixed shape of its own in some descriptions (a steady block for xterm).
+    const char* ss = capability("Ss");
+    for (int n = 0; n < 7; ++n) s.cursor_style[n] = ss != nullptr ? with_parameter(ss, n) : "";
+    s.cursor_style_default = s.cursor_style[0];
+    s.blink_on = plain("blink", "");
+}
+
 }  // namespace
 
 TerminalSequences TerminalSequences::ansi() {
@@ -103,11 +132,30 @@ TerminalSequences TerminalSequences::ansi() {
 }
 
 TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, bool under_tmux) {
-    int status = 0;
-    if (setupterm(terminal_name, STDOUT_FILENO, &status) != OK) return ansi();
-    TerminalSequences s = ansi();
     const char* name = terminal_name != nullptr ? terminal_name : std::getenv("TERM");
-    s.erases_in_background = erases_in_current_background(name != nullptr ? name : "", under_tmux);
+    TerminalSequences s = ansi();
+    if (name == nullptr || *name == '\0') {
+        s.cannot_draw = "TERM is not set: the terminal's kind is not known";
+        return s;
+    }
+    int status = 0;
+    if (setupterm(name, STDOUT_FILENO, &status) != OK) {
+        s.cannot_draw =
+            std::string("TERM=") + name + ": no description of this terminal is installed";
+        return s;
+    }
+    if (capability("cup") == nullptr || capability("clear") == nullptr) {
+        s.cannot_draw = std::string("TERM=") + name +
+                        ": this terminal cannot place its cursor or clear its screen";
+        del_curterm(cur_term);
+        return s;
+    }
+    s.erases_in_background = erases_in_current_background(name, under_tmux);
+    // Inside tmux the keys come from tmux, which sends Alt as Esc whatever the outer terminal.
+    if (std::strncmp(name, "xterm", 5) == 0 && !under_tmux) {
+        s.modes_on = "\x1b[?1036s\x1b[?1036h";
+        s.modes_off = "\x1b[?1036r";
+    }
 
     if (const char* cup = capability("cup")) {
         for (int row = 0; row < addressed_rows; ++row) {
@@ -119,6 +167,11 @@ TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, boo
     }
     if (const char* cuf = capability("cuf")) {
         for (int n = 1; n <= 80; ++n) s.forward[n] = with_parameter(cuf, n);
+    } else if (const char* cuf1 = capability("cuf1")) {
+        for (int n = 1; n <= 80; ++n) {
+            s.forward[n].clear();
+            for (int step = 0; step < n; ++step) s.forward[n] += without_padding(cuf1);
+        }
     }
     // The short forms, where the description has them.
     if (const char* cuf1 = capability("cuf1"); cuf1 && std::strlen(cuf1) < s.forward[1].size()) {
@@ -134,30 +187,14 @@ TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, boo
     } else if (s.erases_in_background) {
         for (int n = 1; n <= 80; ++n) s.erase_run[n] = formatted("\x1b[%dX", n);
     }
-    s.erase_to_row_end = plain("el", s.erase_to_row_end);
-    s.erase_below = plain("ed", s.erase_below);
+    s.erase_to_row_end = plain("el", "");
+    s.erase_below = plain("ed", "");
 
-    // Eight-colour descriptions leave the bright foregrounds out; the ANSI ones (90-97) stand in,
-    // never bold, which some terminals show as a heavier face rather than a brighter colour.
-    const int colours = tigetnum("colors");
-    if (const char* setaf = capability("setaf")) {
-        for (int colour = 0; colour < (colours >= 16 ? 16 : 8); ++colour) {
-            s.foreground[colour] = with_parameter(setaf, colour);
-        }
-    }
-    if (const char* setab = capability("setab")) {
-        for (int colour = 0; colour < 8; ++colour)
-            s.background[colour] = with_parameter(setab, colour);
-    }
-    if (const char* ss = capability("Ss")) {
-        for (int n = 0; n < 7; ++n) s.cursor_style[n] = with_parameter(ss, n);
-    }
-    s.blink_on = plain("blink", s.blink_on);
-    s.attributes_off = plain("sgr0", s.attributes_off);
+    take_pens(s);
+    s.attributes_off = plain("sgr0", "");
     s.clear_and_home = plain("clear", s.clear_and_home);
-    s.hide_cursor = plain("civis", s.hide_cursor);
-    s.show_cursor = plain("cnorm", s.show_cursor);
-    s.cursor_style_default = plain("Se", s.cursor_style_default);
+    s.hide_cursor = plain("civis", "");
+    s.show_cursor = plain("cnorm", "");
     s.wrap_off = plain("rmam", "");
     s.wrap_on = plain("smam", "");
     s.beep = plain("bel", s.beep);

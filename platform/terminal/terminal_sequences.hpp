@@ -15,8 +15,10 @@ struct TerminalSequences {
     static constexpr int addressed_rows = 26;
     static constexpr int addressed_columns = 80;
 
-    // The description of the named terminal (nullptr: $TERM); where it lacks a sequence the
-    // renderer needs, the ANSI one stands in. A terminal without a description gets ansi().
+    // The description of the named terminal (nullptr: $TERM). Only what it describes is sent: no
+    // colours, blinking, cursor visibility or shape where it has none, and on eight colours the
+    // bright foregrounds are the dim ones in bold. A terminal without a description, or one that
+    // cannot address its cursor or clear its screen, gets ansi() with cannot_draw saying why.
     // `under_tmux` says that the bytes reach tmux (TMUX is set), whatever the name.
     static TerminalSequences for_terminal(const char* terminal_name, bool under_tmux = false);
     // A terminal known from no description: ANSI and DEC sequences, no erase in the background
@@ -32,19 +34,30 @@ struct TerminalSequences {
     std::array<std::string, 81> erase_run;   // [n]; empty when the terminal has none
     std::string erase_to_row_end;            // from the cursor to the end of its row
     std::string erase_below;                 // from the cursor to the end of the screen
-    std::array<std::string, 16> foreground;  // ANSI colour numbers 0-15
+    std::array<std::string, 16> foreground;  // ANSI colour numbers 0-15; empty: not shown
     std::array<std::string, 8> background;   // ANSI colour numbers 0-7
     std::string blink_on;
     std::string attributes_off;
     std::string clear_and_home;  // also homes the cursor
     std::string hide_cursor;
     std::string show_cursor;
-    std::array<std::string, 7> cursor_style;  // [n]: DECSCUSR n
-    std::string cursor_style_default;
-    std::string wrap_off;  // empty when the terminal cannot stop wrapping
+    std::array<std::string, 7> cursor_style;  // [n]: DECSCUSR n; empty when it has no shapes
+    std::string cursor_style_default;         // the shape the user's terminal is set to
+    std::string wrap_off;                     // empty when the terminal cannot stop wrapping
     std::string wrap_on;
     std::string beep;
+    // Sent once before the first screen, and what gives it back at the end (and around a stop):
+    // on xterm, Alt keys sent as an Esc prefix (metaSendsEscape, DECSET 1036, saved first with
+    // XTSAVE and restored with XTRESTORE), since xterm as installed sets the eighth bit instead,
+    // which types a letter where the program expects Alt+P or Alt+I. Empty elsewhere.
+    std::string modes_on;
+    std::string modes_off;
 
+    // Why the screen cannot be drawn on this terminal, naming TERM; empty when it can.
+    std::string cannot_draw;
+
+    // The bright foregrounds set bold, which only the attributes' reset turns off.
+    bool bright_is_bold = false;
     // Erasing paints the cells in the current background colour rather than the default one;
     // only then are the erase sequences used for blank cells.
     bool erases_in_background = false;

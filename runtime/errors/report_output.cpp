@@ -46,6 +46,9 @@ void ReportOutput::present() {
 void ReportOutput::to_console(std::uint8_t byte) {
     take_screen_cursor();
     Frame& frame = display_.frame();
+    // The reports print as the screen does, with the cursor mark hidden, whatever showed it last
+    // (an editor stopped by Break leaves it shown): the key wait always shows no cursor.
+    frame.cursor_visible = false;
     switch (byte) {
         case bell:
             display_.bell();

@@ -278,6 +278,7 @@ TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportByWhereTheBreakCameFrom) 
         }
         EXPECT_TRUE(terminal.wait_for_text(std::string("\n") + c.row + "\nAppuyez sur une touche"))
             << terminal.screen_text();
+        EXPECT_FALSE(terminal.cursor_visible()) << "the key wait shows no cursor";
         terminal.answer_key_wait();
         EXPECT_EQ(terminal.wait_for_exit(), 0);
     }
@@ -295,6 +296,66 @@ TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {
         EXPECT_EQ(terminal.wait_for_exit(), 0);
         EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
         EXPECT_TRUE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
+    }
+}
+
+// Under setsid the terminal is on the standard handles only: the screens are drawn there and the
+// keys read from it.
+TEST(ProgramInTerminal, WithoutAControllingTerminalDrawsOnStandardOutput) {
+    TemporaryDirectory directory;
+    const auto terminal = PtySession::without_controlling_terminal(directory.path(), with_card());
+    ASSERT_TRUE(terminal->wait_for_text("Adresse de base du port parallèle (888 en général): ?"))
+        << terminal->screen_text();
+    EXPECT_EQ(terminal->row(0), "Lecture des données d'une TELECARTE");
+    terminal->type("888\r\r\r");
+    ASSERT_TRUE(terminal->wait_for_text("tester une autre carte (O/n?")) << terminal->screen_text();
+    terminal->type("n\r");
+    EXPECT_EQ(terminal->wait_for_exit(), 0);
+    EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
+}
+
+// A terminal that cannot place its cursor or clear its screen cannot show the dialogue: the
+// program refuses at start with one line naming TERM, before it draws or creates anything.
+TEST(ProgramInTerminal, TerminalThatCannotShowTheScreenIsRefused) {
+    for (const char* term : {"dumb", "", "no-such-terminal"}) {
+        SCOPED_TRACE(term);
+        TemporaryDirectory directory;
+        Environment env = with_card();
+        env["TERM"] = term;
+        PtySession terminal(directory.path(), env);
+        EXPECT_EQ(terminal.wait_for_exit(), 2);
+        const std::string shown = terminal.screen_text();
+        EXPECT_EQ(shown.rfind("torvelin: TERM", 0), 0u) << shown;
+        EXPECT_EQ(count_lines_starting(shown, "torvelin:"), 1u) << shown;
+        EXPECT_EQ(shown.find("Lecture"), std::string::npos) << shown;
+        EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+    }
+}
+
+// xterm as installed sets the eighth bit for Alt: it is asked for Esc-prefixed Alt keys before
+// the first screen, its own setting saved, and the setting is given back at the end. Other
+// terminals are not sent it.
+TEST(ProgramInTerminal, XtermIsAskedForAltKeysAsEscAndGivenItsSettingBack) {
+    const std::string save_and_set = "\x1b[?1036s\x1b[?1036h";
+    const std::string restore = "\x1b[?1036r";
+    for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        const bool xterm = std::string(term).rfind("xterm", 0) == 0;
+        TemporaryDirectory directory;
+        Environment env = with_card();
+        env["TERM"] = term;
+        PtySession terminal(directory.path(), env);
+        ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
+        EXPECT_EQ(terminal.output().rfind(save_and_set, 0) == 0, xterm);
+        terminal.type("888\r\r\r");
+        ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+        terminal.type("n\r");
+        EXPECT_EQ(terminal.wait_for_exit(), 0);
+        const std::string& output = terminal.output();
+        EXPECT_EQ(output.size() >= restore.size() &&
+                      output.compare(output.size() - restore.size(), restore.size(), restore) == 0,
+                  xterm);
+        EXPECT_EQ(output.find("1036") == std::string::npos, !xterm);
     }
 }
 

@@ -88,6 +88,18 @@ TEST(ProgramSignals, StopAndContinueUnderAShellRedrawAndTakeTheKeysAgain) {
     ASSERT_TRUE(shell->wait_for_text("Appuyez sur une touche"));
     shell->answer_key_wait();
     EXPECT_TRUE(shell->wait_for_text("\nsh>")) << shell->screen_text();
+    // xterm's Alt setting was saved and set at the start and after fg, and given back at the stop
+    // and at the end: once each.
+    const std::string& output = shell->output();
+    const auto count = [&](const std::string& sequence) {
+        std::size_t found = 0;
+        for (std::size_t at = output.find(sequence); at != std::string::npos;
+             at = output.find(sequence, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("\x1b[?1036s\x1b[?1036h"), 2u);
+    EXPECT_EQ(count("\x1b[?1036r"), 2u);
 }
 
 }  // namespace

@@ -508,7 +508,7 @@ TEST(ProgramLifecycle, PortFailureWithRedirectedHandlesWritesTheFileAndOneLine) 
                                                  "888\n\n\nn\n");
     }
     EXPECT_EQ(result.exit_status, 2);
-    EXPECT_TRUE(result.errors.starts_with("torvelin: port log ")) << result.errors;
+    EXPECT_TRUE(result.errors.starts_with("torvelin: TORVELIN_PORT_LOG: ")) << result.errors;
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
     EXPECT_EQ(result.output.find("Appuyez"), std::string::npos);
     expect_part_of_the_dump(directory.path() / "CARTE.CAR");
@@ -560,7 +560,7 @@ TEST(ProgramLifecycle, EveryWayOutGivesTheTerminalItsModesBack) {
              ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE"));
              terminal.type("\r");
          },
-         2, "torvelin: port log ", false, true},
+         2, "torvelin: TORVELIN_PORT_LOG: ", false, true},
     };
     // What a fresh terminal's modes are, from one that no program has touched.
     int fresh_master = -1, fresh_slave = -1;

@@ -52,6 +52,7 @@ EmulatedTerminal::EmulatedTerminal(platform::TerminalSize size) : size_(size) {
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     vterm_screen_enable_altscreen(screen_, 1);
+    vterm_state_set_bold_highbright(vterm_obtain_state(vterm_), 1);
     vterm_screen_reset(screen_, 1);
 }
 
@@ -88,7 +89,8 @@ void EmulatedTerminal::set_property(int property, int value) {
     }
 }
 
-::testing::AssertionResult EmulatedTerminal::shows(const platform::Frame& frame) const {
+::testing::AssertionResult EmulatedTerminal::shows(const platform::Frame& frame,
+                                                   bool with_cursor_shape) const {
     std::ostringstream faults;
     int fault_count = 0;
     auto fault = [&](int row, int column, const std::string& what) {
@@ -134,7 +136,7 @@ void EmulatedTerminal::set_property(int property, int value) {
         const int expected_shape = frame.cursor_shape == platform::CursorShape::underline
                                        ? VTERM_PROP_CURSORSHAPE_UNDERLINE
                                        : VTERM_PROP_CURSORSHAPE_BLOCK;
-        if (cursor_shape_ != expected_shape || !cursor_blinks_) {
+        if (with_cursor_shape && (cursor_shape_ != expected_shape || !cursor_blinks_)) {
             fault(frame.cursor_row, frame.cursor_column, "cursor shape or blinking differs");
         }
     }

@@ -28,8 +28,11 @@ public:
 
     // Every cell of the frame that fits shows its glyph, colours and blink; the cells beyond the
     // frame are untouched (blank, default colours); the cursor mark is where the frame has it,
-    // in its shape and blinking, or hidden when the frame hides it or it does not fit.
-    ::testing::AssertionResult shows(const platform::Frame& frame) const;
+    // in its shape and blinking (unless the terminal has no cursor shapes), or hidden when the
+    // frame hides it or it does not fit. Bold shows the eight dim colours bright, as on the
+    // terminals that have no others.
+    ::testing::AssertionResult shows(const platform::Frame& frame,
+                                     bool with_cursor_shape = true) const;
 
     // Row 0-based as UTF-8, trailing blanks removed.
     std::string row_text(int row) const;

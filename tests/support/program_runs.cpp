@@ -180,13 +180,20 @@ RedirectedResult run_captured(const std::filesystem::path& directory, const Envi
 
 PtySession::PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
                        int columns, const Arguments& arguments)
-    : PtySession(directory, env, rows, columns, arguments, false) {}
+    : PtySession(directory, env, rows, columns, arguments, Start::program) {}
 
 std::unique_ptr<PtySession> PtySession::shell(const std::filesystem::path& directory,
                                               const Environment& env) {
     Environment with_prompt = env;
     with_prompt["PS1"] = "sh> ";
-    return std::unique_ptr<PtySession>(new PtySession(directory, with_prompt, 25, 80, {}, true));
+    return std::unique_ptr<PtySession>(
+        new PtySession(directory, with_prompt, 25, 80, {}, Start::shell));
+}
+
+std::unique_ptr<PtySession> PtySession::without_controlling_terminal(
+    const std::filesystem::path& directory, const Environment& env) {
+    return std::unique_ptr<PtySession>(
+        new PtySession(directory, env, 25, 80, {}, Start::program_without_controlling_terminal));
 }
 
 std::string PtySession::program_path() {
@@ -194,7 +201,7 @@ std::string PtySession::program_path() {
 }
 
 PtySession::PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
-                       int columns, const Arguments& arguments, bool run_shell)
+                       int columns, const Arguments& arguments, Start start)
     : terminal_(std::make_unique<EmulatedTerminal>(platform::TerminalSize{rows, columns})),
       rows_(rows) {
     winsize size{};
@@ -203,7 +210,15 @@ PtySession::PtySession(const std::filesystem::path& directory, const Environment
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
-        if (run_shell) exec_program(directory, env, "/bin/bash", {"--norc", "--noprofile", "-i"});
+        if (start == Start::shell)
+            exec_program(directory, env, "/bin/bash", {"--norc", "--noprofile", "-i"});
+        // setsid forks, since the pseudo-terminal's first process leads its session already, and
+        // waits for the program, whose status it returns.
+        if (start == Start::program_without_controlling_terminal) {
+            Arguments under_setsid = {"--wait", TORVELIN_BINARY};
+            under_setsid.insert(under_setsid.end(), arguments.begin(), arguments.end());
+            exec_program(directory, env, "/usr/bin/setsid", under_setsid);
+        }
         exec_program(directory, env, TORVELIN_BINARY, arguments);
     }
 }
@@ -238,7 +253,9 @@ bool PtySession::pump(std::chrono::milliseconds timeout) {
     char buffer[4096];
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got <= 0) return false;
-    terminal_->feed(std::string(buffer, static_cast<std::size_t>(got)));
+    const std::string bytes(buffer, static_cast<std::size_t>(got));
+    output_ += bytes;
+    terminal_->feed(bytes);
     return true;
 }
 

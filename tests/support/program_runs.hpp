@@ -81,6 +81,11 @@ public:
     static std::unique_ptr<PtySession> shell(const std::filesystem::path& directory,
                                              const Environment& env);
     static std::string program_path();
+    // The program with the pseudo-terminal on its standard handles but not as its controlling
+    // terminal, as under setsid: /dev/tty cannot be opened. Signals sent go to setsid.
+    static std::unique_ptr<PtySession> without_controlling_terminal(
+        const std::filesystem::path& directory, const Environment& env);
+    enum class Start { program, shell, program_without_controlling_terminal };
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -124,11 +129,13 @@ public:
     // The default colours on a cell written at the cursor now: the pen was left plain.
     bool pen_is_plain() { return terminal_->pen_is_plain(); }
     bool used_alternate_screen() const { return terminal_->used_alternate_screen(); }
+    // Every byte the program has written to the terminal so far.
+    const std::string& output() const { return output_; }
     pid_t pid() const { return pid_; }
 
 private:
     PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
-               int columns, const Arguments& arguments, bool run_shell);
+               int columns, const Arguments& arguments, Start start);
     bool pump(std::chrono::milliseconds timeout);
     int master_ = -1;
     int exit_signal_ = 0;
@@ -136,6 +143,7 @@ private:
     int exit_status_ = -1;
     bool exited_ = false;
     std::unique_ptr<EmulatedTerminal> terminal_;
+    std::string output_;
     int rows_;
 };
 

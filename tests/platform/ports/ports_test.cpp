@@ -218,7 +218,7 @@ TEST(LoggedPortsTest, AppendsOneLinePerAccessAtOnce) {
 TEST(LoggedPortsTest, ALogThatCannotBeWrittenFailsTheAccess) {
     LoggedPorts ports(std::make_unique<SimConnector>(std::nullopt), "/dev/full");
     const std::string message = message_of([&] { ports.write(0x378, 0); });
-    EXPECT_EQ(message, "port log /dev/full: No space left on device");
+    EXPECT_EQ(message, "TORVELIN_PORT_LOG: /dev/full: No space left on device");
     EXPECT_THROW(ports.read(0x379), PortFailure);
 }
 

@@ -241,7 +241,9 @@ class RendererSession : public ::testing::TestWithParam<std::tuple<int, Terminal
 
 TEST_P(RendererSession, TerminalShowsEveryFrameAndNeverScrolls) {
     const auto& [kind, size] = GetParam();
-    const Renderer renderer(terminal_kinds[kind].sequences());
+    const TerminalSequences sequences = terminal_kinds[kind].sequences();
+    const bool has_cursor_shapes = !sequences.cursor_style[1].empty();
+    const Renderer renderer(sequences);
     EmulatedTerminal terminal(size);
     // Whatever the shell left there goes at the first frame.
     for (int row = 0; row < size.rows; ++row)
@@ -254,7 +256,7 @@ TEST_P(RendererSession, TerminalShowsEveryFrameAndNeverScrolls) {
         SCOPED_TRACE(step.name);
         step.change(next);
         terminal.feed(renderer.update(shown ? &*shown : nullptr, next, size));
-        EXPECT_TRUE(terminal.shows(next));
+        EXPECT_TRUE(terminal.shows(next, has_cursor_shapes));
         EXPECT_EQ(terminal.scrolled_lines(), 0);
         EXPECT_EQ(renderer.update(&next, next, size), "") << "no change, no byte";
         shown = next;
@@ -331,7 +333,7 @@ TEST(Renderer, ErasesBlankRowsOnlyWhereErasingKeepsTheColour) {
         EmulatedTerminal terminal({25, 80});
         terminal.feed(Renderer(c.sequences).update(nullptr, shown, {25, 80}));
         terminal.feed(bytes);
-        EXPECT_TRUE(terminal.shows(next));
+        EXPECT_TRUE(terminal.shows(next, !c.sequences.cursor_style[1].empty()));
     }
 }
 
