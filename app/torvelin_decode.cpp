@@ -23,6 +23,7 @@
 namespace {
 
 using namespace torvelin;
+namespace decode_program = torvelin::app::decode_program;
 using decode_program::CommandLine;
 
 constexpr int status_sound = 0;

@@ -36,8 +36,8 @@ void check_contents(const CardRecord& record) {
         require(*contents.used_up == (*units.left == 0));
     }
     for (const RawField& raw : record.raw_fields)
-        require(raw.bits.size() ==
-                static_cast<std::size_t>(raw.field->bits.size() + raw.field->more_bits.size()));
+        require(static_cast<int>(raw.bits.size()) ==
+                raw.field->bits.size() + raw.field->more_bits.size());
 }
 
 }  // namespace

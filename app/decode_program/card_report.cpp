@@ -4,7 +4,7 @@
 #include "app/decode_program/json_text.hpp"
 #include "app/decode_program/wording.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 namespace {
 
@@ -241,4 +241,4 @@ std::string card_report_json(const std::string& file, const CardRecord& record) 
     return out + "}\n";
 }
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

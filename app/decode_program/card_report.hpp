@@ -4,7 +4,7 @@
 
 #include "decode/card_record.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 // What one card image holds, for people: the bytes, the kind, the check words, the units, each
 // rule that fails, then the fields that are not certain, raw. Ends with a line end.
@@ -13,4 +13,4 @@ std::string card_report_text(const std::string& file, const decode::CardRecord& 
 // The same as one JSON object on one line, ended by a line end.
 std::string card_report_json(const std::string& file, const decode::CardRecord& record);
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

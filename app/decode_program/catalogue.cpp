@@ -6,7 +6,7 @@
 
 #include "app/decode_program/wording.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string catalogue_csv(const std::vector<CatalogueEntry>& entries) {
     return out;
 }
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

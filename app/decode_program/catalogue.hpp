@@ -5,7 +5,7 @@
 
 #include "decode/card_record.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 struct CatalogueEntry {
     std::string file;
@@ -20,4 +20,4 @@ std::string catalogue_table(const std::vector<CatalogueEntry>& entries);
 // that is not known is an empty cell.
 std::string catalogue_csv(const std::vector<CatalogueEntry>& entries);
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 // Kept within 80 columns, the width of the terminal it is most often read on.
 const char* const help_text =
@@ -77,4 +77,4 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
     return line;
 }
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

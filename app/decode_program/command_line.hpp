@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 enum class Mode { report, table, compare };
 enum class Format { text, json, csv };
@@ -28,4 +28,4 @@ CommandLine parse_command_line(std::span<const char* const> arguments);
 
 extern const char* const help_text;
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 // Two capital hexadecimal digits, as bytes are written on these cards ("03", "FF").
 inline std::string hex_byte(unsigned byte) {
@@ -10,4 +10,4 @@ inline std::string hex_byte(unsigned byte) {
     return {digits[(byte >> 4) & 0x0F], digits[byte & 0x0F]};
 }
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

@@ -1,6 +1,6 @@
 #include "app/decode_program/json_text.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::string json_string(std::string_view text) {
     return out;
 }
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

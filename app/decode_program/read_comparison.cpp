@@ -8,7 +8,7 @@
 #include "app/decode_program/wording.hpp"
 #include "decode/compare_reads.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string comparison_json(const ComparedRead& first, const ComparedRead& secon
     return out + "]}\n";
 }
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

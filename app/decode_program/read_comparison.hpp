@@ -4,7 +4,7 @@
 
 #include "decode/card_record.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 struct ComparedRead {
     std::string file;
@@ -19,4 +19,4 @@ std::string comparison_text(const ComparedRead& first, const ComparedRead& secon
 // The same as one JSON object on one line.
 std::string comparison_json(const ComparedRead& first, const ComparedRead& second);
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

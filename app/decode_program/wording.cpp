@@ -2,7 +2,7 @@
 
 #include "app/decode_program/hex_text.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 using decode::CardKind;
 using decode::CardRecord;
@@ -150,4 +150,4 @@ std::string rule_explanation(const FirstGenerationContents& contents, Rule rule)
     return {};
 }
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

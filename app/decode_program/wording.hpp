@@ -5,7 +5,7 @@
 
 #include "decode/card_record.hpp"
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 
 // The plain words for what a record says, and the names that programs reading the output match.
 
@@ -25,4 +25,4 @@ std::string checks_summary(const decode::CardRecord& record);
 // What is wrong, in plain words, with the figures of this card.
 std::string rule_explanation(const decode::FirstGenerationContents& contents, decode::Rule rule);
 
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

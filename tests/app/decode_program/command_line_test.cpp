@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 namespace {
 
 CommandLine parsed(const std::vector<const char*>& arguments) {
@@ -63,4 +63,4 @@ TEST(DecodeCommandLine, RefusesWhatItCannotDo) {
 }
 
 }  // namespace
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program

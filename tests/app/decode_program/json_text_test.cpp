@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace torvelin::decode_program {
+namespace torvelin::app::decode_program {
 namespace {
 
 TEST(JsonText, EveryByteStringParsesBack) {
@@ -33,4 +33,4 @@ TEST(JsonText, EveryByteStringParsesBack) {
 }
 
 }  // namespace
-}  // namespace torvelin::decode_program
+}  // namespace torvelin::app::decode_program
