@@ -54,12 +54,14 @@ void run_read_loop(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
             rt.statement_hook();
             for (v.bit = 1; !(v.bit > 4);) {
                 rt.statement_hook();
-                rt.from(at::bit_first_write);
-                link.write_data(v.data_register, bit_read_first_write);
+                rt.from(at::bit_first_write).call([&] {
+                    link.write_data(v.data_register, bit_read_first_write);
+                });
 
                 rt.statement_hook();
-                rt.from(at::bit_status_read);
-                v.sample = link.read_status(v.status_register, card_bit_mask);
+                v.sample = rt.from(at::bit_status_read).call([&] {
+                    return link.read_status(v.status_register, card_bit_mask);
+                });
 
                 rt.statement_hook();
                 if (v.sample == 64) {
@@ -73,8 +75,9 @@ void run_read_loop(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
                 }
 
                 rt.statement_hook();
-                rt.from(at::bit_second_write);
-                link.write_data(v.data_register, bit_read_second_write);
+                rt.from(at::bit_second_write).call([&] {
+                    link.write_data(v.data_register, bit_read_second_write);
+                });
 
                 rt.statement_hook();
                 v.bit = runtime::single_sum(v.bit, 1);

@@ -4,7 +4,6 @@
 
 #include "card/dialogue_variables.hpp"
 #include "card/read_loop.hpp"
-#include "runtime/numbers/floating_point.hpp"
 #include "runtime/text.hpp"
 
 namespace torvelin::card {
@@ -200,23 +199,21 @@ Screen show_file_screen(runtime::Runtime& rt, CardLink& link, DialogueVariables&
     rt.statement_hook();
     if (v.file_name.empty()) v.file_name = texts::default_name;
     rt.statement_hook();
-    rt.from(at::name_join);
-    v.file_name = runtime::join_texts(v.file_name, texts::extension);
+    v.file_name = rt.from(at::name_join).join_texts(v.file_name, texts::extension);
     rt.statement_hook();
     rt.from(at::open).open_file(v.file_name, dump_file);
     rt.statement_hook();
     v.data_register = v.port_address;
-    rt.from(at::status_sum);
-    v.status_register = runtime::single_sum(v.port_address, 1);
+    v.status_register = rt.from(at::status_sum).single_sum(v.port_address, 1);
     rt.statement_hook();
     input_text(rt, texts::insert_card, text_without_question_mark, at::insert_input,
                at::insert_take, at::insert_end, v.answer);
     rt.statement_hook();
-    rt.from(at::detection_write);
-    link.write_data(v.data_register, detection_write);
+    rt.from(at::detection_write).call([&] { link.write_data(v.data_register, detection_write); });
     rt.statement_hook();
-    rt.from(at::detection_read);
-    v.sample = link.read_status(v.status_register, card_present_mask);
+    v.sample = rt.from(at::detection_read).call([&] {
+        return link.read_status(v.status_register, card_present_mask);
+    });
     rt.statement_hook();
     if (v.sample == 0) return card_not_detected(rt, v);
     return Screen::read;
@@ -228,11 +225,9 @@ Screen show_read_screen(runtime::Runtime& rt, CardLink& link, DialogueVariables&
     rt.statement_hook();
     rt.from(at::read_clear).clear_screen();
     rt.statement_hook();
-    rt.from(at::reset_first);
-    link.write_data(v.data_register, reset_first_write);
+    rt.from(at::reset_first).call([&] { link.write_data(v.data_register, reset_first_write); });
     rt.statement_hook();
-    rt.from(at::reset_second);
-    link.write_data(v.data_register, reset_second_write);
+    rt.from(at::reset_second).call([&] { link.write_data(v.data_register, reset_second_write); });
     rt.statement_hook();
     rt.from(at::heading_yellow).set_colour(foreground(yellow));
     rt.from(at::heading_print).print_text(texts::heading, Ending::line_end);

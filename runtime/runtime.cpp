@@ -1,6 +1,7 @@
 #include "runtime/runtime.hpp"
 
 #include "runtime/files/printer_echo.hpp"
+#include "runtime/numbers/floating_point.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/services.hpp"
 
@@ -28,6 +29,14 @@ Runtime::Runtime(const RuntimeParts& parts)
       keyboard_events_(services_->keyboard_events) {}
 
 Runtime::~Runtime() = default;
+
+Text Runtime::join_texts(const Text& head, const Text& tail) {
+    return runtime::join_texts(head, tail);
+}
+
+float Runtime::single_sum(float a, float b) {
+    return runtime::single_sum(a, b);
+}
 
 void Runtime::clear_screen(std::int16_t mode) {
     services_->screen.clear_screen(mode);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "runtime/input/keyboard_event_check.hpp"
 #include "runtime/text.hpp"
@@ -43,15 +44,27 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The point in the dialogue's code that the next call returns to: the error report names it
-    // when that call fails. Every call site of the dialogue has its own fixed offset. This and
-    // the statement hook run several times per card bit, so both stay inline.
-    Runtime& from(std::uint16_t return_offset) {
+    // The point in the dialogue's code that the call made on the result returns to: the error
+    // report names it when that call fails. Every call site of the dialogue has its own fixed
+    // offset. The result must be used, so that the return point and its call are one expression
+    // and no call can report the address of the one before. This and the statement hook run
+    // several times per card bit, so both stay inline.
+    [[nodiscard]] Runtime& from(std::uint16_t return_offset) {
         return_offset_ = return_offset;
         return *this;
     }
 
+    // A step of the dialogue that is not a statement of the run time (a port access of the card
+    // link) under the return point given by from(): its run-time errors name that point.
+    template <typename Step>
+    decltype(auto) call(Step&& step) {
+        return std::forward<Step>(step)();
+    }
+
     void statement_hook() { keyboard_events_.check(); }
+
+    Text join_texts(const Text& head, const Text& tail);
+    float single_sum(float a, float b);
 
     void clear_screen(std::int16_t mode = -1);
     void set_colour(std::span<const std::int16_t> arguments);

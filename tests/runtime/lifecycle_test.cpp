@@ -239,8 +239,7 @@ TEST(ErrorPath, KeyWaitFollowsEveryReportBelowTheStartUpFailures) {
         ProgramRig rig;
         rig.answer_the_key_wait();
         const auto outcome = rig.run([&](Runtime& rt) {
-            rt.from(at_open);
-            runtime::raise_failure(c.message_id);
+            rt.from(at_open).call([&] { runtime::raise_failure(c.message_id); });
         });
         EXPECT_EQ(outcome.exit_status, 0);
         EXPECT_EQ(rig.row(1).substr(0, cp437_bytes(c.first_text).size()),
@@ -258,8 +257,7 @@ TEST(ErrorPath, TheStatementInProgressIsEndedBeforeTheReport) {
         rt.select_file_for_print(1);
         rt.print_text("AB", Ending::none);
         // An item of the same statement fails before the statement ends.
-        rt.from(at_open);
-        runtime::raise_error(runtime::Error::illegal_function_call);
+        rt.from(at_open).call([] { runtime::raise_error(runtime::Error::illegal_function_call); });
     });
     EXPECT_EQ(outcome.exit_status, 0);
     EXPECT_EQ(read_file(rig.tree.root / "LPT1.PRN"), "AB");
