@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/support/program_runs.hpp"
 
@@ -112,6 +113,41 @@ TEST(RedirectedHandles, OutputToAPipeIsWholeWhileTheTerminalIsAwaited) {
     EXPECT_EQ(exit_status_of(pid), 0);
     read_until(output[0], seen, "\x01never\x01");
     EXPECT_EQ(seen.substr(seen.size() - 2), "? ");
+    ::close(output[0]);
+    ::close(controller);
+}
+
+// A pause during a slow read, keys from the terminal and the output to a pipe: the pipe has what
+// the read printed so far while the program holds.
+TEST(RedirectedHandles, APauseHandsThePipeWhatWasPrinted) {
+    TemporaryDirectory directory;
+    Environment env = with_card();
+    env["TORVELIN_PORT_PACE"] = "2000";  // about a second and a half for the read
+    int controller = -1;
+    int terminal = -1;
+    winsize size{25, 80, 0, 0};
+    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, &size), 0);
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t pid = start_program(directory.path(), env, terminal, output[1], terminal);
+    ::close(terminal);
+    ::close(output[1]);
+
+    std::string seen;
+    ASSERT_TRUE(read_until(output[0], seen, "g\x82n\x82ral): ? ")) << seen;
+    write_all(controller, "888\r\r");
+    ASSERT_TRUE(read_until(output[0], seen, "pressez ENTREE")) << seen;
+    write_all(controller, "\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the read is under way
+    write_all(controller, "\x1bp");                               // Alt+P
+    EXPECT_TRUE(read_until(output[0], seen, "CONTENU DE LA CARTE : \r\n1 ")) << seen;
+    EXPECT_EQ(seen.find("disponible"), std::string::npos) << seen;
+    write_all(controller, "x");  // ends the pause
+    EXPECT_TRUE(read_until(output[0], seen, "(O/n? ")) << seen;
+    ::kill(pid, SIGTERM);
+    std::string screen;
+    read_until(controller, screen, "\x01never\x01", std::chrono::milliseconds(300));
+    EXPECT_EQ(exit_status_of(pid), 0);
     ::close(output[0]);
     ::close(controller);
 }
