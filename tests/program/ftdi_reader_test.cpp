@@ -17,6 +17,7 @@ namespace {
 using testing_support::Environment;
 using testing_support::lines_starting;
 using testing_support::preloading;
+using testing_support::PtySession;
 using testing_support::read_file;
 using testing_support::RedirectedResult;
 using testing_support::run_redirected;
@@ -243,6 +244,28 @@ TEST(FtdiReader, AdapterUnpluggedDuringAReadEndsTheProgram) {
         EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
         EXPECT_TRUE(run.chip_log.ends_with("close\n")) << run.chip_log;
     }
+}
+
+// The same in a terminal: the reading stops where it was, and the terminal is given back before
+// the line that says why.
+TEST(FtdiReader, AdapterUnpluggedInATerminalGivesTheTerminalBack) {
+    TemporaryDirectory directory;
+    PtySession terminal(
+        directory.path(),
+        preloading(TORVELIN_FTDI_DOUBLE_LIBRARY,
+                   {{"TORVELIN_PORT", "ftdi:"},
+                    {"TORVELIN_FTDI_DOUBLE", "0403:6001" + card() + ",unplug_after=101"}}));
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("888\r\r");
+    ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
+    terminal.type("\r");
+    EXPECT_EQ(terminal.wait_for_exit(), 2);
+    const std::string screen = terminal.screen_text();
+    EXPECT_NE(screen.find("CONTENU DE LA CARTE"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("torvelin: ftdi:: pin write: usb bulk write failed"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("disponible"), std::string::npos);
+    EXPECT_TRUE(terminal.cursor_visible());
 }
 
 // The real libftdi, on a machine with no FTDI adapter (or no USB at all): its own failure, told

@@ -14,7 +14,6 @@
 //   refuse=ERRNO      open fails with ENOENT or EACCES
 //   removed_after=N   the chip goes away after N reads or writes of line values: the request's
 //                     calls then fail with ENODEV, as after a USB adapter is unplugged
-//   no_bias           the chip has no pull resistors: bias settings are ignored
 // An input line that nothing drives reads its pull (up or down) when the request asked for
 // one, and low when it did not.
 // TORVELIN_GPIO_DOUBLE_LOG names a file that gets, per chip, "request CONSUMER OFFSETS outputs
@@ -67,7 +66,6 @@ struct Chip {
     std::map<unsigned, std::string> busy;
     int refuse = 0;
     long removed_after = -1;
-    bool bias = true;
 
     std::vector<Line> state;
     long accesses = 0;
@@ -144,8 +142,6 @@ void configure() {
                 chip->refuse = errno_named(value);
             } else if (key == "removed_after") {
                 chip->removed_after = std::stol(value);
-            } else if (key == "no_bias") {
-                chip->bias = false;
             } else {
                 std::fprintf(stderr, "gpio double: unknown option %s\n", item.c_str());
                 std::abort();
@@ -275,8 +271,7 @@ int request_lines(Chip& chip, gpio_v2_line_request& request) {
         Line& line = chip.state[request.offsets[i]];
         line.requested = true;
         line.output = flags & GPIO_V2_LINE_FLAG_OUTPUT;
-        line.pull = !chip.bias                                   ? 0
-                    : (flags & GPIO_V2_LINE_FLAG_BIAS_PULL_UP)   ? 1
+        line.pull = (flags & GPIO_V2_LINE_FLAG_BIAS_PULL_UP)     ? 1
                     : (flags & GPIO_V2_LINE_FLAG_BIAS_PULL_DOWN) ? -1
                                                                  : 0;
         if (line.output) line.level = output_value_of(config, i);
