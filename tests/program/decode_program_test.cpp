@@ -221,19 +221,24 @@ TEST(DecodeProgram, JsonNamesEachFailedRule) {
     EXPECT_EQ(card["units_left"], 0);
 }
 
+// The columns stay aligned on a terminal when a name holds accented letters (UTF-8).
 TEST(DecodeProgram, TableOfADirectoryListsItsCardsInNameOrder) {
     TemporaryDirectory directory;
     std::filesystem::create_directory(directory.path() / "box");
     write_collection(directory.path() / "box");
+    write(directory.path() / "box" / "E-carte-\xc3\xa9t\xc3\xa9.CAR", car_text(fresh));
     const auto result = run_decoder(directory.path(), {"--table", "box"});
     EXPECT_EQ(result.exit_status, 1);
     const std::string expected =
-        "file              kind                     face value  units left  used up  checks\n"
-        "box/A-FRESH.CAR   French first generation  120         120         no       ok\n"
-        "box/B-USED.CAR    French first generation  50          0           yes      ok\n"
-        "box/C-ABROAD.CAR  other country (83h)      -           -           -        not checked\n"
-        "box/D-NOMARK.CAR  French first generation  50          0           no       no units "
-        "left, not marked\n";
+        "file                 kind                     face value  units left  used up  checks\n"
+        "box/A-FRESH.CAR      French first generation  120         120         no       ok\n"
+        "box/B-USED.CAR       French first generation  50          0           yes      ok\n"
+        "box/C-ABROAD.CAR     other country (83h)      -           -           -        not "
+        "checked\n"
+        "box/D-NOMARK.CAR     French first generation  50          0           no       no units "
+        "left, not marked\n"
+        "box/E-carte-\xc3\xa9t\xc3\xa9.CAR  French first generation  120         120         no"
+        "       ok\n";
     EXPECT_EQ(result.output, expected);
 }
 
