@@ -271,6 +271,12 @@ TEST(DecodeProgram, CompareSaysWhetherTwoReadsAgree) {
 
     const auto slip = run_decoder(directory.path(), {"--compare", "B-USED.CAR", "SLIP.CAR"});
     EXPECT_EQ(slip.exit_status, 1);
+    // Each read's own checks tell which of the two is the bad one.
+    EXPECT_NE(slip.output.find("first read   B-USED.CAR: French first generation; checks: ok\n"
+                               "second read  SLIP.CAR: French first generation; checks: check "
+                               "word 2 wrong\n"),
+              std::string::npos)
+        << slip.output;
     EXPECT_NE(slip.output.find("The reads differ in 1 bit of 256:\n"
                                "  bit  line  group  position  first  second  field\n"
                                "   45     2      4         1      0       1  serial number digits "
@@ -291,6 +297,8 @@ TEST(DecodeProgram, CompareSaysWhetherTwoReadsAgree) {
         run_decoder(directory.path(), {"--compare", "--json", "B-USED.CAR", "SLIP.CAR"});
     const nlohmann::json comparison = nlohmann::json::parse(json.output);
     EXPECT_EQ(comparison["agree"], false);
+    EXPECT_EQ(comparison["first"]["consistent"], true);
+    EXPECT_EQ(comparison["second"]["consistent"], false);
     ASSERT_EQ(comparison["differences"].size(), 1u);
     const nlohmann::json& difference = comparison["differences"][0];
     EXPECT_EQ(difference["bit"], 45);
