@@ -45,11 +45,10 @@ std::string raw_value_words(const decode::RawField& raw) {
     return raw.bits + " (" + hex + "h)";
 }
 
-// Reports are read in a terminal: a line is at most this long, and longer words wrap under the
-// start of their item's text.
+// Reports are read in a terminal: a line is at most this long, and a longer text wraps under the
+// start of its item's text.
 constexpr std::size_t line_width = 79;
 constexpr std::size_t label_width = 13;
-const std::string item_indent(2 + label_width, ' ');
 
 // The text after the indent, its words wrapped to the line width under the indent.
 void write_wrapped(std::string& out, const std::string& indent, const std::string& text) {

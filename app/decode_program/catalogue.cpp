@@ -44,6 +44,14 @@ Row row_of(const CatalogueEntry& entry, const Blanks& blanks) {
     return row;
 }
 
+// The columns a cell takes on a terminal: file names are often UTF-8 ("carte-été.car"), whose
+// characters after the first byte do not move the cursor.
+std::size_t columns_taken(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 std::string csv_cell(const std::string& text) {
     const bool plain = text.find_first_of(",\"\r\n") == std::string::npos &&
                        (text.empty() || (text.front() != ' ' && text.back() != ' '));
@@ -64,13 +72,13 @@ std::string catalogue_table(const std::vector<CatalogueEntry>& entries) {
     std::array<std::size_t, column_count> widths{};
     for (const Row& row : rows)
         for (std::size_t i = 0; i < column_count; ++i)
-            widths[i] = std::max(widths[i], row[i].size());
+            widths[i] = std::max(widths[i], columns_taken(row[i]));
     std::string out;
     for (const Row& row : rows) {
         std::string line;
         for (std::size_t i = 0; i < column_count; ++i) {
             line += row[i];
-            if (i + 1 < column_count) line.append(widths[i] - row[i].size() + 2, ' ');
+            if (i + 1 < column_count) line.append(widths[i] - columns_taken(row[i]) + 2, ' ');
         }
         out += line + "\n";
     }

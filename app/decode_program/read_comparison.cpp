@@ -26,6 +26,11 @@ std::string field_words(const decode::BitDifference& difference) {
     return words;
 }
 
+// Two reads can agree and still both be unsound; each read's own checks say so.
+std::string read_words(const ComparedRead& read) {
+    return read.file + ": " + kind_label(read.record) + "; checks: " + checks_summary(read.record);
+}
+
 std::string right_aligned(const std::string& text, std::size_t width) {
     return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
@@ -33,8 +38,8 @@ std::string right_aligned(const std::string& text, std::size_t width) {
 }  // namespace
 
 std::string comparison_text(const ComparedRead& first, const ComparedRead& second) {
-    std::string out = "first read   " + first.file + ": " + kind_text(first.record) +
-                      "\nsecond read  " + second.file + ": " + kind_text(second.record) + "\n";
+    std::string out =
+        "first read   " + read_words(first) + "\nsecond read  " + read_words(second) + "\n";
     if (first.record.kind != second.record.kind)
         out += "The reads are not of the same kind of card.\n";
     const std::vector<decode::BitDifference> differences =
@@ -64,7 +69,8 @@ std::string comparison_text(const ComparedRead& first, const ComparedRead& secon
 std::string comparison_json(const ComparedRead& first, const ComparedRead& second) {
     const auto read_json = [](const ComparedRead& read) {
         return "{\"file\":" + json_string(read.file) +
-               ",\"kind\":" + json_string(kind_name(read.record.kind)) + "}";
+               ",\"kind\":" + json_string(kind_name(read.record.kind)) +
+               ",\"consistent\":" + (read.record.consistent() ? "true" : "false") + "}";
     };
     const std::vector<decode::BitDifference> differences =
         decode::compare_reads(first.record.bits, second.record.bits);

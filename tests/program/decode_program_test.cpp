@@ -221,19 +221,24 @@ TEST(DecodeProgram, JsonNamesEachFailedRule) {
     EXPECT_EQ(card["units_left"], 0);
 }
 
+// The columns stay aligned on a terminal when a name holds accented letters (UTF-8).
 TEST(DecodeProgram, TableOfADirectoryListsItsCardsInNameOrder) {
     TemporaryDirectory directory;
     std::filesystem::create_directory(directory.path() / "box");
     write_collection(directory.path() / "box");
+    write(directory.path() / "box" / "E-carte-\xc3\xa9t\xc3\xa9.CAR", car_text(fresh));
     const auto result = run_decoder(directory.path(), {"--table", "box"});
     EXPECT_EQ(result.exit_status, 1);
     const std::string expected =
-        "file              kind                     face value  units left  used up  checks\n"
-        "box/A-FRESH.CAR   French first generation  120         120         no       ok\n"
-        "box/B-USED.CAR    French first generation  50          0           yes      ok\n"
-        "box/C-ABROAD.CAR  other country (83h)      -           -           -        not checked\n"
-        "box/D-NOMARK.CAR  French first generation  50          0           no       no units "
-        "left, not marked\n";
+        "file                 kind                     face value  units left  used up  checks\n"
+        "box/A-FRESH.CAR      French first generation  120         120         no       ok\n"
+        "box/B-USED.CAR       French first generation  50          0           yes      ok\n"
+        "box/C-ABROAD.CAR     other country (83h)      -           -           -        not "
+        "checked\n"
+        "box/D-NOMARK.CAR     French first generation  50          0           no       no units "
+        "left, not marked\n"
+        "box/E-carte-\xc3\xa9t\xc3\xa9.CAR  French first generation  120         120         no"
+        "       ok\n";
     EXPECT_EQ(result.output, expected);
 }
 
@@ -266,6 +271,12 @@ TEST(DecodeProgram, CompareSaysWhetherTwoReadsAgree) {
 
     const auto slip = run_decoder(directory.path(), {"--compare", "B-USED.CAR", "SLIP.CAR"});
     EXPECT_EQ(slip.exit_status, 1);
+    // Each read's own checks tell which of the two is the bad one.
+    EXPECT_NE(slip.output.find("first read   B-USED.CAR: French first generation; checks: ok\n"
+                               "second read  SLIP.CAR: French first generation; checks: check "
+                               "word 2 wrong\n"),
+              std::string::npos)
+        << slip.output;
     EXPECT_NE(slip.output.find("The reads differ in 1 bit of 256:\n"
                                "  bit  line  group  position  first  second  field\n"
                                "   45     2      4         1      0       1  serial number digits "
@@ -286,6 +297,8 @@ TEST(DecodeProgram, CompareSaysWhetherTwoReadsAgree) {
         run_decoder(directory.path(), {"--compare", "--json", "B-USED.CAR", "SLIP.CAR"});
     const nlohmann::json comparison = nlohmann::json::parse(json.output);
     EXPECT_EQ(comparison["agree"], false);
+    EXPECT_EQ(comparison["first"]["consistent"], true);
+    EXPECT_EQ(comparison["second"]["consistent"], false);
     ASSERT_EQ(comparison["differences"].size(), 1u);
     const nlohmann::json& difference = comparison["differences"][0];
     EXPECT_EQ(difference["bit"], 45);
