@@ -35,6 +35,8 @@ constexpr const char* help_text =
     "                        vpp=22,power=23,data=24,present=25:low (the default)\n"
     "  TORVELIN_FTDI_PINS    the pins of an ftdi: reader, as reset=0,clock=1,vpp=2,\n"
     "                        power=3:low,data=4,present=5:low (the default)\n"
+    "  TORVELIN_DEVPORT_BASES\n"
+    "                        more bases that devport may drive, as 0xD010,0xE800\n"
     "  TORVELIN_PORT_PACE    microseconds between port accesses (default 20;\n"
     "                        0 turns pacing off)\n"
     "  TORVELIN_PORT_LOG     a file to which one line per port access is appended\n"

@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_line.hpp"
@@ -19,6 +20,7 @@
 #include "platform/host/signals.hpp"
 #include "platform/host/standard_descriptors.hpp"
 #include "platform/ports/port_backend.hpp"
+#include "platform/ports/printer_port.hpp"
 #include "platform/setup_error.hpp"
 #include "platform/terminal/memory_display.hpp"
 #include "platform/terminal/terminal_display.hpp"
@@ -40,6 +42,20 @@ const char* environment_variable(const char* name) {
 const char* terminal_type() {
     const char* type = std::getenv("TERM");
     return type != nullptr && *type != '\0' ? type : "dumb";
+}
+
+// The printer driver waits for the port that the program holds for the reader: the printer echo
+// to the printer on that port is refused (the error report of a device that is not there), and
+// `why` gets the line that says so at the end.
+void refuse_printer_of_reader_port(platform::HostFiles& files, const platform::Ports& ports,
+                                   std::string& why) {
+    files.refuse_printer_when([&ports, &why](const std::filesystem::path& printer) {
+        const std::optional<int> port = platform::parallel_port_of_printer(printer);
+        if (!port || !ports.drives_parallel_port(*port)) return false;
+        why = printer.string() + " prints on parport" + std::to_string(*port) +
+              ", the port of the card reader: no printer echo there";
+        return true;
+    });
 }
 
 int run() {
@@ -69,6 +85,8 @@ int run() {
         std::fprintf(stderr, "torvelin: %s\n", error.what());
         return 2;
     }
+    std::string refused_printer;
+    refuse_printer_of_reader_port(*files, *ports, refused_printer);
 
     platform::HostStandardHandles handles;
     platform::MemoryDisplay unseen;
@@ -111,6 +129,7 @@ int run() {
     // Said once the terminal is back, so that it stays on the screen below the last one.
     if (const std::string findings = ports->findings(); !findings.empty())
         std::fprintf(stderr, "torvelin: %s\n", findings.c_str());
+    if (!refused_printer.empty()) std::fprintf(stderr, "torvelin: %s\n", refused_printer.c_str());
     return outcome.exit_status;
 }
 

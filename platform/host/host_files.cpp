@@ -163,7 +163,11 @@ OpenResult HostFiles::create(const std::string& name) {
 // paper would.
 OpenResult HostFiles::open_printer(int printer_number) {
     if (printer_number < 1 || printer_number > 3) return {.failure = FileFailure::unit_not_present};
-    return open_path(settings_.printers[printer_number - 1].string(), O_WRONLY | O_APPEND);
+    const std::filesystem::path& printer = settings_.printers[printer_number - 1];
+    if (printer_refused_ && printer_refused_(printer)) {
+        return {.failure = FileFailure::unit_not_present};
+    }
+    return open_path(printer.string(), O_WRONLY | O_APPEND);
 }
 
 bool HostFiles::writable_by_owner(FileHandle handle) const {

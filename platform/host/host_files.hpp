@@ -37,6 +37,13 @@ class HostFiles final : public FileSystem {
 public:
     explicit HostFiles(HostFilesSettings settings);
 
+    // A printer for which `refused` holds is not opened: it fails as a device that is not there.
+    // The program refuses the printer on the parallel port that drives the card reader, which
+    // would wait for ever for the port the program holds.
+    void refuse_printer_when(std::function<bool(const std::filesystem::path&)> refused) {
+        printer_refused_ = std::move(refused);
+    }
+
     char current_drive() const override { return 'C'; }
     std::optional<std::string> current_directory(char drive) const override;
 
@@ -56,6 +63,7 @@ public:
 private:
     const HostDrive* drive(char letter) const;
     HostFilesSettings settings_;
+    std::function<bool(const std::filesystem::path&)> printer_refused_;
 };
 
 }  // namespace torvelin::platform

@@ -24,6 +24,9 @@ public:
     std::uint8_t read(std::uint16_t port) override;
     void expect_base(std::uint16_t base) override { inner_->expect_base(base); }
     std::string findings() const override { return inner_->findings(); }
+    bool drives_parallel_port(int number) const override {
+        return inner_->drives_parallel_port(number);
+    }
 
 private:
     void log(char kind, std::uint16_t port, std::uint8_t value);

@@ -22,6 +22,9 @@ public:
     // The claim that finding out may need is no bus access: it takes no turn.
     void expect_base(std::uint16_t base) override { inner_->expect_base(base); }
     std::string findings() const override { return inner_->findings(); }
+    bool drives_parallel_port(int number) const override {
+        return inner_->drives_parallel_port(number);
+    }
 
 private:
     using Clock = std::chrono::steady_clock;

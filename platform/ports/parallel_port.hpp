@@ -25,6 +25,8 @@ public:
     virtual std::uint8_t read_register(ParallelRegister which) = 0;
     // Finds out, without an access, whether the port can be had now; throws PortFailure when not.
     virtual void check_available() {}
+    // N of the driver's parportN, when the port has one.
+    virtual std::optional<int> port_number() const { return std::nullopt; }
 };
 
 }  // namespace torvelin::platform

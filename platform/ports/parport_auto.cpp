@@ -56,6 +56,7 @@ ParallelPort& ParportAuto::usable(ListedPort& listed) {
 
 void ParportAuto::write(std::uint16_t port, std::uint8_t value) {
     if (const auto target = find(port)) {
+        if (target->which == ParallelRegister::data) typed_port_ = target->listed;
         usable(*target->listed).write_register(target->which, value);
     } else {
         // The data register is written first: its port is the base the operator typed.
@@ -70,11 +71,18 @@ std::uint8_t ParportAuto::read(std::uint16_t port) {
 
 void ParportAuto::expect_base(std::uint16_t base) {
     const auto target = find(base);
+    typed_port_ = nullptr;
     if (target && target->which == ParallelRegister::data) {
+        typed_port_ = target->listed;
         usable(*target->listed).check_available();
     } else {
         unmatched_bases_.insert(base);
     }
+}
+
+bool ParportAuto::drives_parallel_port(int number) const {
+    return typed_port_ != nullptr && typed_port_->port &&
+           typed_port_->port->port_number() == number;
 }
 
 std::string ParportAuto::findings() const {

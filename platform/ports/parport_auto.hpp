@@ -41,6 +41,8 @@ public:
     // "no parallel port at 100 (64h); ..." naming the ports there are, once a typed address
     // matched none; empty otherwise.
     std::string findings() const override;
+    // The port at the typed address, once there is one.
+    bool drives_parallel_port(int number) const override;
 
 private:
     struct Target {
@@ -51,6 +53,7 @@ private:
     static ParallelPort& usable(ListedPort& listed);
 
     std::vector<ListedPort> ports_;
+    const ListedPort* typed_port_ = nullptr;  // the port at the last typed base
     std::set<std::uint16_t> unmatched_bases_;
 };
 

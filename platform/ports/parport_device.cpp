@@ -5,6 +5,8 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@
 namespace torvelin::platform {
 
 namespace {
+
+constexpr unsigned parport_major = 99;
 
 // How often a waiting claim wakes to look at the time and at the user's requests.
 constexpr long claim_tick_ns = 50'000'000;
@@ -97,6 +101,12 @@ ParportDevice::ParportDevice(std::string device, ClaimWait wait)
         ::close(fd_);
         throw SetupError(device_ + ": no parallel-port device (" +
                          std::system_category().message(error) + ")");
+    }
+    // The driver's device parportN is the character device of major 99 and minor N.
+    struct stat status {};
+    if (::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode) &&
+        major(status.st_rdev) == parport_major) {
+        port_number_ = static_cast<int>(minor(status.st_rdev));
     }
 }
 

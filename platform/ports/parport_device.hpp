@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/ports/parallel_port.hpp"
@@ -39,7 +40,7 @@ public:
     void write_register(ParallelRegister which, std::uint8_t value) override;
     std::uint8_t read_register(ParallelRegister which) override;
 
-    const std::string& device() const { return device_; }
+    std::optional<int> port_number() const override { return port_number_; }
 
 private:
     bool claim();  // false when the wait was stopped
@@ -50,6 +51,7 @@ private:
     std::string device_;
     ClaimWait wait_;
     int fd_ = -1;
+    std::optional<int> port_number_;
     bool claimed_ = false;
 };
 

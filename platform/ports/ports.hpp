@@ -21,6 +21,10 @@ public:
     // One line for the operator once the terminal is given back, or nothing: what the backend
     // found about the addresses typed (a typed address where no port is, and the ports there are).
     virtual std::string findings() const { return {}; }
+
+    // Whether the program drives, through its driver, the parallel port parportN (the port at
+    // the typed address, or the one named): the printer on that port cannot print meanwhile.
+    virtual bool drives_parallel_port(int /*number*/) const { return false; }
 };
 
 }  // namespace torvelin::platform

@@ -20,6 +20,7 @@ public:
 
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
+    bool drives_parallel_port(int number) const override { return port_->port_number() == number; }
 
 private:
     std::unique_ptr<ParallelPort> port_;

@@ -3,9 +3,13 @@
 // with no port, several ports under auto, a typed address where no port is.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +194,44 @@ TEST(ParallelPortProgram, ADeviceWithNoPortBehindItStopsBeforeTheFirstScreen) {
     EXPECT_FALSE(std::filesystem::exists(run.dump()));
 }
 
+// The printer driver waits for the port the program holds: the printer echo to the printer on
+// the reader's own port is refused as a device that is not there, and the end says why.
+TEST(ParallelPortProgram, PrinterEchoToThePrinterOnTheReadersPortIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make a printer device node";
+    DoubleRun run;
+    const auto printer = run.directory.path() / "lp0";
+    ASSERT_EQ(mknod(printer.c_str(), S_IFCHR | 0600, makedev(6, 0)), 0);
+    Environment env = run.environment("/dev/parport0" + card_option(), "ppdev:/dev/parport0");
+    env["TORVELIN_LPT1"] = printer.string();
+    PtySession terminal(run.directory.path(), env);
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("\x1bi888\r");
+    ASSERT_TRUE(terminal.wait_for_text("Appuyez")) << terminal.screen_text();
+    EXPECT_NE(terminal.screen_text().find("Périphérique non disponible"), std::string::npos);
+    std::this_thread::sleep_for(500ms);
+    terminal.type("x");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    // The line is longer than the terminal is wide.
+    std::string shown = terminal.screen_text();
+    std::erase(shown, '\n');
+    EXPECT_NE(shown.find("torvelin: " + printer.string() +
+                         " prints on parport0, the port of the card reader"),
+              std::string::npos)
+        << terminal.screen_text();
+
+    // A printer elsewhere takes the echo.
+    DoubleRun other;
+    const auto elsewhere = other.directory.path() / "printer.txt";
+    std::ofstream(elsewhere) << "";
+    env = other.environment("/dev/parport0" + card_option(), "ppdev:/dev/parport0");
+    env["TORVELIN_LPT1"] = elsewhere.string();
+    PtySession echoing(other.directory.path(), env);
+    ASSERT_TRUE(echoing.wait_for_text("): ?"));
+    echoing.type("\x1bi888\r");
+    ASSERT_TRUE(echoing.wait_for_text("nom du fichier")) << echoing.screen_text();
+    EXPECT_NE(read_file(elsewhere).find("nom du fichier"), std::string::npos);
+}
+
 // --- auto and devport: the ports the kernel lists, in a mount namespace of the program's own --
 
 class ListedPorts : public ::testing::Test {
@@ -245,7 +287,7 @@ TEST_F(ListedPorts, EachPortStandsOnItsOwn) {
     EXPECT_EQ(refused.exit_status, 2);
     EXPECT_EQ(refused.errors, "torvelin: /dev/parport0: Permission denied\n");
     EXPECT_FALSE(std::filesystem::exists(other.dump()));
-    EXPECT_EQ(refused.output.find("Nom du fichier"), std::string::npos) << refused.output;
+    EXPECT_EQ(refused.output.find("nom du fichier"), std::string::npos) << refused.output;
 }
 
 TEST_F(ListedPorts, APortHeldElsewhereIsReportedBeforeAnyFileIsMade) {

@@ -13,6 +13,8 @@
 //   no_port          a device node with no port behind it: the claim fails with ENXIO
 //   refuse=ERRNO     open fails with ENOENT, EACCES or ENODEV
 //   devport          the path is the port device: pread/pwrite of one byte at the port number
+//   number=N         the port's number, N of parportN: the device is the character device of
+//                    major 99 and minor N (default: the digits that end the path, else 0)
 // TORVELIN_PPDEV_DOUBLE_LOG names a file that gets one line per access that reaches a pin
 // ("W 0378 FA", "R 0379 BF") and one per claim and release ("claim PATH", "release PATH").
 #include <dlfcn.h>
@@ -20,6 +22,8 @@
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -57,6 +61,7 @@ struct Device {
     bool no_port = false;
     int refuse = 0;
     bool devport = false;
+    unsigned number = 0;
 
     // The driver's state of the port.
     std::unique_ptr<SimConnector> pins;
@@ -102,6 +107,9 @@ void configure() {
         const std::vector<std::string> fields = split(entry, ',');
         auto device = std::make_unique<Device>();
         device->path = fields[0];
+        const std::size_t digits = device->path.find_last_not_of("0123456789") + 1;
+        if (digits < device->path.size())
+            device->number = static_cast<unsigned>(std::stoul(device->path.substr(digits)));
         for (std::size_t i = 1; i < fields.size(); ++i) {
             const std::string& field = fields[i];
             const std::size_t equals = field.find('=');
@@ -120,6 +128,7 @@ void configure() {
             if (key == "no_port") device->no_port = true;
             if (key == "refuse") device->refuse = errno_named(value);
             if (key == "devport") device->devport = true;
+            if (key == "number") device->number = static_cast<unsigned>(std::stoul(value));
         }
         device->pins = std::make_unique<SimConnector>(device->card);
         devices->push_back(std::move(device));
@@ -292,6 +301,19 @@ int open_device(const char* path, int flags, mode_t mode, int (*real)(const char
     return fd;
 }
 
+// What the program learns of an open parallel-port device: the driver's character device,
+// parportN being major 99 and minor N. False for a descriptor that is none of the double's.
+template <typename Status>
+bool device_status(int fd, Status* status) {
+    std::lock_guard guard(lock);
+    const OpenFile* file = open_file(fd);
+    if (file == nullptr || file->device->devport) return false;
+    *status = {};
+    status->st_mode = S_IFCHR | 0660;
+    status->st_rdev = makedev(99, file->device->number);
+    return true;
+}
+
 mode_t mode_argument(int flags, va_list arguments) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
@@ -346,6 +368,16 @@ int ioctl(int fd, unsigned long request, ...) {
     if (error == 0) return 0;
     errno = error;
     return -1;
+}
+
+int fstat(int fd, struct stat* status) {
+    static const auto real = next<int (*)(int, struct stat*)>("fstat");
+    return device_status(fd, status) ? 0 : real(fd, status);
+}
+
+int fstat64(int fd, struct stat64* status) {
+    static const auto real = next<int (*)(int, struct stat64*)>("fstat64");
+    return device_status(fd, status) ? 0 : real(fd, status);
 }
 
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {

@@ -17,6 +17,7 @@
 #include "platform/ports/port_backend.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/ports/ppdev_ports.hpp"
+#include "platform/ports/printer_port.hpp"
 #include "platform/ports/sim_connector.hpp"
 #include "platform/setup_error.hpp"
 #include "tests/support/program_runs.hpp"
@@ -462,6 +463,22 @@ TEST(DevicesTest, ADeviceThatCannotBeOpenedIsASetupErrorNamingIt) {
             EXPECT_NE(message.find(c.cause), std::string::npos) << message;
         }
     }
+}
+
+// The printer driver's device lp.N sits below its port on the parallel-port bus.
+TEST(PrinterPortTest, APrinterPrintsOnThePortItsDeviceSitsBelow) {
+    TemporaryDirectory dir;
+    const auto bus = dir.path() / "bus";
+    std::filesystem::create_directories(dir.path() / "devices" / "parport2" / "lp.0");
+    std::filesystem::create_directories(dir.path() / "devices" / "pnp0" / "lp.1");
+    std::filesystem::create_directories(bus);
+    std::filesystem::create_directory_symlink("../devices/parport2/lp.0", bus / "lp.0");
+    std::filesystem::create_directory_symlink("../devices/pnp0/lp.1", bus / "lp.1");
+    EXPECT_EQ(parallel_port_of_printer_number(0, bus), 2);
+    EXPECT_EQ(parallel_port_of_printer_number(1, bus), std::nullopt);
+    EXPECT_EQ(parallel_port_of_printer_number(3, bus), 3) << "the driver's own pairing";
+    EXPECT_EQ(parallel_port_of_printer("/dev/null", bus), std::nullopt);
+    EXPECT_EQ(parallel_port_of_printer(dir.path() / "none", bus), std::nullopt);
 }
 
 // --- The choice from the environment ---------------------------------------------------------
