@@ -1,5 +1,6 @@
 #include "platform/host/host_standard_handles.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,10 @@ void HostStandardHandles::flush_output() {
     // byte of it would be.
     std::size_t sent = 0;
     while (sent < output_held_) {
+        // A reader that never reads must not keep a termination waiting: once one is asked for,
+        // the bytes go only where there is room for them at once. The buffer is no larger than
+        // what a pipe with room takes whole.
+        if (signal_flags().termination_requested && !output_has_room()) break;
         const ssize_t written = ::write(STDOUT_FILENO, output_.data() + sent, output_held_ - sent);
         if (written > 0) {
             sent += static_cast<std::size_t>(written);
@@ -30,6 +35,11 @@ void HostStandardHandles::flush_output() {
         }
     }
     output_held_ = 0;
+}
+
+bool HostStandardHandles::output_has_room() {
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & POLLOUT) != 0;
 }
 
 bool HostStandardHandles::fill_input() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,12 +38,13 @@ public:
     }
 
 private:
+    static bool output_has_room();
     bool fill_input();
     void give_back_unread_input();
 
     bool input_is_console_;
     bool output_is_console_;
-    std::array<std::uint8_t, 4096> output_{};
+    std::array<std::uint8_t, PIPE_BUF> output_{};
     std::size_t output_held_ = 0;
     std::array<std::uint8_t, 4096> input_{};
     std::size_t input_next_ = 0;

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,10 +54,17 @@ void write_all(int fd, const std::string& bytes) {
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
+// The exit status; -1 when the program did not exit by itself within ten seconds (it is killed).
 int exit_status_of(pid_t pid) {
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
 }
 
 // Each answer is written only once its question has arrived on the standard output, as an
@@ -150,6 +158,42 @@ TEST(RedirectedHandles, APauseHandsThePipeWhatWasPrinted) {
     EXPECT_EQ(exit_status_of(pid), 0);
     ::close(output[0]);
     ::close(controller);
+}
+
+// A pipe whose reader stopped reading, full with the output of many cards: a termination still
+// ends the program, and the file being written keeps what was printed to it.
+TEST(RedirectedHandles, ATerminationEndsAWriteToAPipeThatNobodyReads) {
+    TemporaryDirectory directory;
+    std::string answers = "888\n";
+    for (int card = 0; card < 200; ++card) answers += "\n\no\n";
+    const auto answers_file = directory.path() / "answers";
+    {
+        const int fd = ::open(answers_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        write_all(fd, answers);
+        ::close(fd);
+    }
+    const int input = ::open(answers_file.c_str(), O_RDONLY | O_CLOEXEC);
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const int errors = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = start_program(directory.path(), with_card(), input, output[1], errors);
+    ::close(output[1]);
+    // The pipe holds 64 KiB; a card's screen output is about 850 bytes.
+    for (int tries = 0; tries < 500; ++tries) {
+        int queued = 0;
+        ::ioctl(output[0], FIONREAD, &queued);
+        if (queued >= 60000) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(exit_status_of(pid), 0);
+    // The card being read when the output stalled: what was printed of it, nothing else.
+    const std::string dump = read_file(directory.path() / "CARTE.CAR");
+    EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
+    ::close(output[0]);
+    ::close(input);
+    ::close(errors);
 }
 
 // `{ torvelin; rest; } < answers`: the rest starts right after the last byte the program took,
