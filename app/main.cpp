@@ -1,6 +1,7 @@
 // The program's entry: answers the command line, builds the host from the environment, starts the
 // run time on it, runs the reading dialogue and returns the exit status. Every way out goes through
 // the run time's termination and then through the destructors below, which give the terminal back.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -95,11 +96,17 @@ int run() {
                                                     : static_cast<platform::Display&>(unseen),
                                                 handles);
 
+    // With the answers redirected, the terminal that shows the screen still gives the
+    // keyboard's own events (Break, pause, printer echo) and echoes nothing.
+    const int keys_fd = handles.input_is_console() ? STDIN_FILENO
+                        : terminal ? ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)
+                                   : -1;
+    if (!handles.input_is_console()) hook.take_events_only();
     std::unique_ptr<platform::TerminalKeyboard> keyboard;
     std::unique_ptr<runtime::KeySource> keys;
-    if (handles.input_is_console()) {
+    if (keys_fd >= 0) {
         keyboard = std::make_unique<platform::TerminalKeyboard>(
-            STDIN_FILENO, terminal_type(),
+            keys_fd, terminal_type(),
             [&hook](std::span<const platform::KeyEvent> pressed) { hook.keys_pressed(pressed); },
             // A terminal that gives no more keys has hung up, whether or not its SIGHUP reaches
             // us: the same request, so that no wait (the key wait included) waits for nobody.
@@ -108,6 +115,8 @@ int run() {
                 hook.input_ended();
             },
             [&hook] { hook.wake(); });
+    }
+    if (handles.input_is_console()) {
         keys = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);
     } else {
         keys = std::make_unique<runtime::RedirectedKeySource>(handles, display, signals);
@@ -123,6 +132,7 @@ int run() {
     // The termination's last steps: the keyboard and the terminal's modes, the terminal itself,
     // then (by the destructor) the signal handlers.
     if (keyboard) keyboard->restore();
+    if (keys_fd > STDERR_FILENO) ::close(keys_fd);
     if (terminal) terminal->finish();
     if (!outcome.host_failure.empty())
         std::fprintf(stderr, "torvelin: %s\n", outcome.host_failure.c_str());

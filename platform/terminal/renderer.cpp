@@ -292,11 +292,12 @@ std::string Renderer::update(const Frame* shown, const Frame& next, TerminalSize
     bool cursor_was_shown = false;
     if (shown == nullptr) {
         drawing.out += sequences_.hide_cursor;
-        // Clearing in a PC colour would also paint the cells beyond the frame on a larger
-        // terminal, which are not the program's.
-        if (sequences_.erases_in_background && size.rows <= Frame::height &&
-            size.columns <= Frame::width) {
-            const std::uint8_t attribute = commonest_blank_attribute(next, size);
+        // On a larger terminal the clear also paints the cells beyond the frame: black, as the
+        // PC's screen around its text, never another colour of the frame's.
+        if (sequences_.erases_in_background) {
+            const bool larger = size.rows > Frame::height || size.columns > Frame::width;
+            std::uint8_t attribute = commonest_blank_attribute(next, size);
+            if (larger) attribute &= 0x0F;
             drawing.set_pen(attribute);
             cleared.cells.fill(Cell{0x20, attribute});
             baseline = &cleared;

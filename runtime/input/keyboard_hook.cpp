@@ -58,7 +58,7 @@ void KeyboardHook::key_pressed(const KeyEvent& key) {
         if (is_pause && !key.alt) return raise(pause);
         if (is_printer_echo) raise(printer_echo_toggle);
         // The printer-echo key goes on too: the editor ignores it.
-        if (type_ahead_.size() < type_ahead_limit) type_ahead_.push_back(key);
+        if (!events_only_ && type_ahead_.size() < type_ahead_limit) type_ahead_.push_back(key);
         return;
     }
     // Paused: every key is consumed. Pause and Ins leave the pause on (Ins stands beside the

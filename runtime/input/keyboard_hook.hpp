@@ -35,6 +35,10 @@ public:
     // (a paste) reach the type-ahead together.
     void keys_pressed(std::span<const platform::KeyEvent> keys);
     void input_ended();
+    // The answers come from a redirected standard input while the terminal is still there: its
+    // keys are taken for the keyboard's own events (Break, pause, printer echo) only, and every
+    // other key is dropped rather than typed ahead. Called before the first key.
+    void take_events_only() { events_only_ = true; }
     // SIGINT, seen by the check: a press of Break that no key made. It ends a pause, or raises
     // break_signal.
     void break_signalled();
@@ -70,6 +74,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool paused_ = false;
+    bool events_only_ = false;
     std::uint64_t changes_ = 0;
     std::deque<platform::KeyEvent> type_ahead_;
 };

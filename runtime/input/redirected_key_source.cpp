@@ -8,6 +8,9 @@ RedirectedKeySource::RedirectedKeySource(platform::StandardHandles& handles,
     : handles_(handles), display_(display), signals_(signals) {}
 
 KeyCode RedirectedKeySource::read_key() {
+    // A pipe may make the read wait for its writer: the screen is shown first, as before every
+    // wait (nothing goes out when nothing changed).
+    display_.present();
     auto byte = handles_.read_input_byte();
     if (byte == 0x0A && after_carriage_return_) byte = handles_.read_input_byte();
     if (!byte) {

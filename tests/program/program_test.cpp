@@ -1,8 +1,12 @@
 // The built program as its users meet it: scripted dialogues with standard input and output
 // redirected, and interactive runs in a pseudo-terminal read back by a terminal emulator. Every
 // run reads the sample card on the simulated connector, in a fresh directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -357,6 +361,37 @@ TEST(ProgramInTerminal, XtermIsAskedForAltKeysAsEscAndGivenItsSettingBack) {
                   xterm);
         EXPECT_EQ(output.find("1036") == std::string::npos, !xterm);
     }
+}
+
+// Answers from a pipe, the screen on the terminal: the terminal is raw and echoes nothing, its
+// keys are dropped, but Alt+P still pauses the dialogue until a key is pressed.
+TEST(ProgramInTerminal, WithRedirectedAnswersTheTerminalGivesOnlyTheKeyboardEvents) {
+    TemporaryDirectory directory;
+    const std::filesystem::path answers = directory.path() / "answers";
+    ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
+    const auto terminal = PtySession::answering_from(directory.path(), with_card(), answers);
+    const int writer = ::open(answers.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const auto answer = [writer](const std::string& lines) {
+        ASSERT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    };
+    ASSERT_TRUE(terminal->wait_for_text("(888 en général): ?"));
+    answer("888\n");
+    ASSERT_TRUE(terminal->wait_for_text("nom du fichier (sans extension) ?"));
+    EXPECT_EQ(terminal->modes().c_lflag & (ECHO | ICANON | ISIG), 0u);
+    terminal->type("zz\x1bp");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    answer("\n\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(terminal->wait_for_text("CONTENU DE LA CARTE", std::chrono::milliseconds(200)))
+        << "the pause holds the dialogue";
+    terminal->type("x");
+    ASSERT_TRUE(terminal->wait_for_text("tester une autre carte (O/n?")) << terminal->screen_text();
+    answer("n\n");
+    EXPECT_EQ(terminal->wait_for_exit(), 0);
+    ::close(writer);
+    EXPECT_EQ(terminal->screen_text().find("zz"), std::string::npos) << terminal->screen_text();
+    EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
 }
 
 // A terminal with fewer rows than the screen shows the part that holds the cursor: the top rows

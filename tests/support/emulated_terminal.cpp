@@ -104,7 +104,8 @@ void EmulatedTerminal::set_property(int property, int value) {
             const int fg = colour_index(cell.fg, true);
             const int bg = colour_index(cell.bg, false);
             if (row >= platform::Frame::height || column >= platform::Frame::width) {
-                if (glyph != U' ' || fg != -1 || bg != -1) fault(row, column, "outside drawn on");
+                // Blank; black where the terminal cleared in the screen's black.
+                if (glyph != U' ' || (bg != -1 && bg != 0)) fault(row, column, "outside drawn on");
                 continue;
             }
             const platform::Cell& expected = frame.at(row, column);
@@ -171,6 +172,12 @@ int EmulatedTerminal::foreground(int row, int column) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
     return colour_index(cell.fg, true);
+}
+
+int EmulatedTerminal::background(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return colour_index(cell.bg, false);
 }
 
 bool EmulatedTerminal::pen_is_plain() {

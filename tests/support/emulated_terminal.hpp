@@ -27,8 +27,8 @@ public:
     void resize(platform::TerminalSize size);
 
     // Every cell of the frame that fits shows its glyph, colours and blink; the cells beyond the
-    // frame are untouched (blank, default colours); the cursor mark is where the frame has it,
-    // in its shape and blinking (unless the terminal has no cursor shapes), or hidden when the
+    // frame are blank, in the default background or black; the cursor mark is where the frame has
+    // it, in its shape and blinking (unless the terminal has no cursor shapes), or hidden when the
     // frame hides it or it does not fit. Bold shows the eight dim colours bright, as on the
     // terminals that have no others.
     ::testing::AssertionResult shows(const platform::Frame& frame,
@@ -41,6 +41,7 @@ public:
     bool cursor_visible() const { return cursor_visible_; }
     // The foreground of a cell: the palette index, -1 for the default colour.
     int foreground(int row, int column) const;
+    int background(int row, int column) const;  // likewise
     // The default colours on a cell written at the cursor now (the pen is reset).
     bool pen_is_plain();
 

@@ -196,12 +196,20 @@ std::unique_ptr<PtySession> PtySession::without_controlling_terminal(
         new PtySession(directory, env, 25, 80, {}, Start::program_without_controlling_terminal));
 }
 
+std::unique_ptr<PtySession> PtySession::answering_from(const std::filesystem::path& directory,
+                                                       const Environment& env,
+                                                       const std::filesystem::path& answers) {
+    return std::unique_ptr<PtySession>(
+        new PtySession(directory, env, 25, 80, {}, Start::program, answers));
+}
+
 std::string PtySession::program_path() {
     return TORVELIN_BINARY;
 }
 
 PtySession::PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
-                       int columns, const Arguments& arguments, Start start)
+                       int columns, const Arguments& arguments, Start start,
+                       const std::filesystem::path& answers)
     : terminal_(std::make_unique<EmulatedTerminal>(platform::TerminalSize{rows, columns})),
       rows_(rows) {
     winsize size{};
@@ -210,6 +218,11 @@ PtySession::PtySession(const std::filesystem::path& directory, const Environment
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
+        if (!answers.empty()) {
+            const int input = ::open(answers.c_str(), O_RDONLY);
+            if (input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(126);
+            close(input);
+        }
         if (start == Start::shell)
             exec_program(directory, env, "/bin/bash", {"--norc", "--noprofile", "-i"});
         // setsid forks, since the pseudo-terminal's first process leads its session already, and

@@ -85,6 +85,11 @@ public:
     // terminal, as under setsid: /dev/tty cannot be opened. Signals sent go to setsid.
     static std::unique_ptr<PtySession> without_controlling_terminal(
         const std::filesystem::path& directory, const Environment& env);
+    // The program with its standard input read from `answers` (a file or a FIFO), the terminal
+    // still its controlling terminal and its standard output.
+    static std::unique_ptr<PtySession> answering_from(const std::filesystem::path& directory,
+                                                      const Environment& env,
+                                                      const std::filesystem::path& answers);
     enum class Start { program, shell, program_without_controlling_terminal };
     ~PtySession();
     PtySession(const PtySession&) = delete;
@@ -135,7 +140,8 @@ public:
 
 private:
     PtySession(const std::filesystem::path& directory, const Environment& env, int rows,
-               int columns, const Arguments& arguments, Start start);
+               int columns, const Arguments& arguments, Start start,
+               const std::filesystem::path& answers = {});
     bool pump(std::chrono::milliseconds timeout);
     int master_ = -1;
     int exit_signal_ = 0;

@@ -337,6 +337,25 @@ TEST(Renderer, ErasesBlankRowsOnlyWhereErasingKeepsTheColour) {
     }
 }
 
+// A terminal larger than the screen shows it on black, as the PC shows its text screen, where the
+// terminal erases in the current colour; the frame's blue never reaches beyond it.
+TEST(Renderer, LargerTerminalIsClearedBlackAroundTheScreen) {
+    const TerminalSize size{30, 100};
+    for (const std::uint8_t attribute : {std::uint8_t{0x07}, std::uint8_t{0x17}}) {
+        SCOPED_TRACE(static_cast<int>(attribute));
+        Frame frame;
+        blank(frame, attribute);
+        put(frame, 0, 0, "Lecture", 0x0E);
+        cursor(frame, 2, 0, false);
+        EmulatedTerminal terminal(size);
+        terminal.feed(Renderer(TerminalSequences::for_terminal("xterm-256color"))
+                          .update(nullptr, frame, size));
+        EXPECT_TRUE(terminal.shows(frame));
+        for (const auto& [row, column] : {std::pair{0, 90}, std::pair{27, 5}, std::pair{29, 99}})
+            EXPECT_EQ(terminal.background(row, column), 0) << row << "," << column;
+    }
+}
+
 // libvterm holds the cursor in the last column as most terminals do, so the terminals that wrap
 // (and scroll) at once are checked on the bytes.
 TEST(Renderer, BottomRightCellNeverScrolls) {

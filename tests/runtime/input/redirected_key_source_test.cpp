@@ -76,10 +76,11 @@ TEST(RedirectedKeySource, ACarriageReturnAtTheEndLeavesOnlyTheEnd) {
     handles.feed_input("x\r\n");
     RedirectedKeySource source(handles, display, signals);
     EXPECT_EQ(source.read_key(), byte('x'));
+    EXPECT_EQ(display.presents(), 1) << "a read may wait for a pipe's writer: the screen shows";
     EXPECT_EQ(source.read_key(), byte(0x0D));
     source.empty_type_ahead();  // drops nothing of the input
     source.wait();
-    EXPECT_EQ(display.presents(), 1);
+    EXPECT_EQ(display.presents(), 3);
     EXPECT_THROW(source.read_key(), RunTimeError);
 }
 
