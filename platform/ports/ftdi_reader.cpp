@@ -58,9 +58,6 @@ FtdiReader::FtdiReader(std::string_view description, const ReaderWiring& wiring)
         throw SetupError(device_ +
                          ": libftdi could not start (libusb_init() failed: no USB here?)");
     }
-    // libftdi takes the chip from the kernel's serial driver; this has it handed back at the
-    // close, so the adapter's /dev/ttyUSBn comes back when the program ends.
-    context_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
     try {
         open(converted);
         set_up();

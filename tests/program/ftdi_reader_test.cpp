@@ -80,8 +80,7 @@ TEST(FtdiReader, ReadsCardsAsThePinsCarryThem) {
               "connector 07\nW 0378 07\n");
     EXPECT_NE(run.chip_log.find("bitmode bitbang 0F\nconnector 00\n"), std::string::npos);
     EXPECT_EQ(while_driven(run.chip_log, "bitmode bitbang 0F\n"), run.port_log + power_down);
-    EXPECT_TRUE(run.chip_log.ends_with(
-        "W 0378 00\nbitmode reset\nconnector 07\nclose, serial driver back\n"))
+    EXPECT_TRUE(run.chip_log.ends_with("W 0378 00\nbitmode reset\nconnector 07\nclose\n"))
         << run.chip_log;
 }
 
@@ -214,7 +213,7 @@ TEST(FtdiReader, UnusableAdaptersStopBeforeAnyScreen) {
         EXPECT_EQ(run.result.errors, "torvelin: " + c.message);
         EXPECT_FALSE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
         if (run.chip_log.find("open ") != std::string::npos) {
-            EXPECT_TRUE(run.chip_log.ends_with("close, serial driver back\n")) << run.chip_log;
+            EXPECT_TRUE(run.chip_log.ends_with("close\n")) << run.chip_log;
         }
     }
 }
@@ -243,7 +242,7 @@ TEST(FtdiReader, AdapterUnpluggedDuringAReadEndsTheProgram) {
         EXPECT_GT(dump.size(), 0u);
         EXPECT_LT(dump.size(), 592u);
         EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
-        EXPECT_TRUE(run.chip_log.ends_with("close, serial driver back\n")) << run.chip_log;
+        EXPECT_TRUE(run.chip_log.ends_with("close\n")) << run.chip_log;
     }
 }
 

@@ -22,8 +22,7 @@
 // "open VVVV:PPPP SERIAL", "latency N", "baudrate N", "bitmode bitbang MM" (MM the output
 // pins) or "bitmode reset", then "connector XX" (the data register as the pins now set it),
 // "W 0378 XX" per write (the data register after it), "R 0379 XX" per read of the pins (the
-// status register as the connector's wiring gives it), "close" or, when the context asked libftdi
-// to hand the chip back to the kernel's serial driver, "close, serial driver back".
+// status register as the connector's wiring gives it), "close".
 #include <ftdi.h>
 
 #include <cstdarg>
@@ -321,10 +320,7 @@ int ftdi_usb_close(ftdi_context* ftdi) {
     if (chip == nullptr) return fail(ftdi, -3, "ftdi context invalid");
     chip->open = false;
     (*contexts)[ftdi].chip = nullptr;
-    // The serial driver comes back at the close only when the context asked for it.
-    log_line(ftdi->module_detach_mode == AUTO_DETACH_REATACH_SIO_MODULE
-                 ? "close, serial driver back\n"
-                 : "close\n");
+    log_line("close\n");
     return chip->unplugged ? fail(ftdi, -1, "usb_release failed") : 0;
 }
 
