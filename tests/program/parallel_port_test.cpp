@@ -273,10 +273,22 @@ TEST_F(ListedPorts, TheTypedBaseAddressFindsItsPort) {
 TEST_F(ListedPorts, EachPortStandsOnItsOwn) {
     listings.list_port(0, 888);
     listings.list_port(1, 632);
-    const auto result =
-        run_auto("/dev/parport0,base=888,refuse=EACCES;/dev/parport1,base=632" + card_option(),
-                 "632\n\n\nn\n");
-    expect_card_read(run, result);
+    struct Case {
+        std::string devices;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"/dev/parport0,base=888,refuse=EACCES;/dev/parport1,base=632" + card_option(), "632"},
+        {"/dev/parport0,base=888" + card_option() + ";/dev/parport1,base=632,refuse=ENOENT", "888"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.devices);
+        DoubleRun each;
+        const auto result =
+            run_redirected(each.directory.path(), each.environment(c.devices, "auto"),
+                           c.typed + "\n\n\nn\n", {}, {}, listings.in_child());
+        expect_card_read(each, result);
+    }
 
     // Typed the address of the port that cannot be used: stopped before any file is made.
     DoubleRun other;
