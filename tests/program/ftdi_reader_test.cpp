@@ -3,6 +3,7 @@
 // and records every call that reaches the chip; and once with the real library, on a machine
 // without such an adapter.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -216,6 +217,39 @@ TEST(FtdiReader, UnusableAdaptersStopBeforeAnyScreen) {
             EXPECT_TRUE(run.chip_log.ends_with("close\n")) << run.chip_log;
         }
     }
+}
+
+// Whatever ends the program, the chip goes back to its serial mode and is closed.
+TEST(FtdiReader, EveryWayOutGivesTheChipBack) {
+    const std::string given_back = "bitmode reset\nconnector 07\nclose\n";
+    struct Case {
+        const char* what;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"an error report", "888\nA.TXT\n"},
+        {"the end of the input at a question", "888\n"},
+        {"the end of the input after a reading", "888\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory directory;
+        const FtdiRun run = run_on_adapter(directory, "0403:6001" + card(), {}, c.input);
+        EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
+        EXPECT_TRUE(run.chip_log.ends_with(given_back)) << run.chip_log;
+    }
+    // A termination request in the middle of the dialogue, in a terminal.
+    TemporaryDirectory directory;
+    PtySession terminal(
+        directory.path(),
+        preloading(TORVELIN_FTDI_DOUBLE_LIBRARY,
+                   {{"TORVELIN_PORT", "ftdi:"},
+                    {"TORVELIN_FTDI_DOUBLE", "0403:6001" + card()},
+                    {"TORVELIN_FTDI_DOUBLE_LOG", (directory.path() / "chip.log").string()}}));
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.send_signal(SIGTERM);
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_TRUE(read_file(directory.path() / "chip.log").ends_with(given_back));
 }
 
 // An adapter unplugged in the middle of a reading ends the program: the file keeps the bits

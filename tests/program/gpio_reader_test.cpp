@@ -2,6 +2,7 @@
 // character device played by a preloaded double that has the simulated connector behind its
 // lines and records every change of them.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,7 @@ namespace {
 using testing_support::Environment;
 using testing_support::lines_starting;
 using testing_support::preloading;
+using testing_support::PtySession;
 using testing_support::read_file;
 using testing_support::RedirectedResult;
 using testing_support::run_redirected;
@@ -194,6 +196,38 @@ TEST(GpioReader, UnusableChipsStopBeforeAnyScreen) {
         EXPECT_EQ(count(run.chip_log, "request "), 0u);
         EXPECT_FALSE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
     }
+}
+
+// Whatever ends the program, the lines are released, the card unpowered.
+TEST(GpioReader, EveryWayOutReleasesTheLines) {
+    struct Case {
+        const char* what;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"an error report", "888\nA.TXT\n"},
+        {"the end of the input at a question", "888\n"},
+        {"the end of the input after a reading", "888\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory directory;
+        const GpioRun run = run_on_chip(directory, with_card(), {}, c.input);
+        EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
+        EXPECT_TRUE(run.chip_log.ends_with("release outputs 00\n")) << run.chip_log;
+    }
+    // A termination request in the middle of the dialogue, in a terminal.
+    TemporaryDirectory directory;
+    PtySession terminal(
+        directory.path(),
+        preloading(TORVELIN_GPIO_DOUBLE_LIBRARY,
+                   {{"TORVELIN_PORT", "gpio:" + chip},
+                    {"TORVELIN_GPIO_DOUBLE", with_card()},
+                    {"TORVELIN_GPIO_DOUBLE_LOG", (directory.path() / "chip.log").string()}}));
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.send_signal(SIGTERM);
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_TRUE(read_file(directory.path() / "chip.log").ends_with("release outputs 00\n"));
 }
 
 // A chip that goes in the middle of a reading (a USB GPIO adapter unplugged) ends the program:
