@@ -59,6 +59,43 @@ void refuse_printer_of_reader_port(platform::HostFiles& files, const platform::P
     });
 }
 
+// The keys: the terminal's through the keyboard hook, or the bytes of a redirected standard input.
+struct KeyboardParts {
+    int fd = -1;
+    std::unique_ptr<platform::TerminalKeyboard> keyboard;
+    std::unique_ptr<runtime::KeySource> source;
+};
+
+KeyboardParts make_keys(platform::HostStandardHandles& handles, bool have_terminal,
+                        runtime::KeyboardHook& hook, platform::Display& display,
+                        platform::SignalFlags& signals) {
+    KeyboardParts parts;
+    // With the answers redirected, the terminal that shows the screen still gives the
+    // keyboard's own events (Break, pause, printer echo) and echoes nothing.
+    parts.fd = handles.input_is_console() ? STDIN_FILENO
+               : have_terminal            ? ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)
+                                          : -1;
+    if (!handles.input_is_console()) hook.take_events_only();
+    if (parts.fd >= 0) {
+        parts.keyboard = std::make_unique<platform::TerminalKeyboard>(
+            parts.fd, terminal_type(),
+            [&hook](std::span<const platform::KeyEvent> pressed) { hook.keys_pressed(pressed); },
+            // A terminal that gives no more keys has hung up, whether or not its SIGHUP reaches
+            // us: the same request, so that no wait (the key wait included) waits for nobody.
+            [&hook, &signals] {
+                signals.termination_requested = true;
+                hook.input_ended();
+            },
+            [&hook] { hook.wake(); });
+    }
+    if (handles.input_is_console()) {
+        parts.source = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);
+    } else {
+        parts.source = std::make_unique<runtime::RedirectedKeySource>(handles, display, signals);
+    }
+    return parts;
+}
+
 int run() {
     platform::SignalHandlers signal_handlers;
     platform::SignalFlags& signals = platform::signal_flags();
@@ -96,43 +133,19 @@ int run() {
                                                     : static_cast<platform::Display&>(unseen),
                                                 handles);
 
-    // With the answers redirected, the terminal that shows the screen still gives the
-    // keyboard's own events (Break, pause, printer echo) and echoes nothing.
-    const int keys_fd = handles.input_is_console() ? STDIN_FILENO
-                        : terminal ? ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)
-                                   : -1;
-    if (!handles.input_is_console()) hook.take_events_only();
-    std::unique_ptr<platform::TerminalKeyboard> keyboard;
-    std::unique_ptr<runtime::KeySource> keys;
-    if (keys_fd >= 0) {
-        keyboard = std::make_unique<platform::TerminalKeyboard>(
-            keys_fd, terminal_type(),
-            [&hook](std::span<const platform::KeyEvent> pressed) { hook.keys_pressed(pressed); },
-            // A terminal that gives no more keys has hung up, whether or not its SIGHUP reaches
-            // us: the same request, so that no wait (the key wait included) waits for nobody.
-            [&hook, &signals] {
-                signals.termination_requested = true;
-                hook.input_ended();
-            },
-            [&hook] { hook.wake(); });
-    }
-    if (handles.input_is_console()) {
-        keys = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);
-    } else {
-        keys = std::make_unique<runtime::RedirectedKeySource>(handles, display, signals);
-    }
+    KeyboardParts keys = make_keys(handles, terminal != nullptr, hook, display, signals);
 
     runtime::ProgramOutcome outcome;
     {
-        runtime::Runtime rt({display, handles, signals, hook, *keys, *files});
+        runtime::Runtime rt({display, handles, signals, hook, *keys.source, *files});
         card::CardLink link(*ports);
         outcome = runtime::run_program(rt, [&] { card::run_reading_dialogue(rt, link); });
     }
 
     // The termination's last steps: the keyboard and the terminal's modes, the terminal itself,
     // then (by the destructor) the signal handlers.
-    if (keyboard) keyboard->restore();
-    if (keys_fd > STDERR_FILENO) ::close(keys_fd);
+    if (keys.keyboard) keys.keyboard->restore();
+    if (keys.fd > STDERR_FILENO) ::close(keys.fd);
     if (terminal) terminal->finish();
     if (!outcome.host_failure.empty())
         std::fprintf(stderr, "torvelin: %s\n", outcome.host_failure.c_str());
