@@ -49,7 +49,9 @@ ReaderWiring default_ftdi_wiring() {
 }
 
 FtdiReader::FtdiReader(std::string_view description, const ReaderWiring& wiring)
-    : device_("ftdi:" + std::string(description)), wiring_(wiring) {
+    : device_(description.empty() ? std::string("FTDI adapter")
+                                  : "FTDI adapter " + std::string(description)),
+      wiring_(wiring) {
     // Checked before libusb is even started: a mistyped id is told as such.
     const std::string converted =
         description.empty() ? std::string() : libftdi_description(description);

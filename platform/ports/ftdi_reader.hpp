@@ -26,14 +26,14 @@ inline constexpr unsigned ftdi_pin_limit = 8;
 class FtdiReader : public ReaderLines {
 public:
     // `description` is empty for the first FTDI device found, else as libftdi_description
-    // takes it. Throws SetupError "ftdi:DESCRIPTION: CAUSE" when the device cannot be found,
-    // opened or set up.
+    // takes it. Throws SetupError "FTDI adapter[ DESCRIPTION]: CAUSE" when the device cannot be
+    // found, opened or set up.
     FtdiReader(std::string_view description, const ReaderWiring& wiring);
     ~FtdiReader() override;
     FtdiReader(const FtdiReader&) = delete;
     FtdiReader& operator=(const FtdiReader&) = delete;
 
-    // Throw PortFailure "ftdi:DESCRIPTION: pin write|pin read: CAUSE".
+    // Throw PortFailure "FTDI adapter[ DESCRIPTION]: pin write|pin read: CAUSE".
     void drive(const ReaderOutputs& outputs) override;
     ReaderInputs sense() override;
 

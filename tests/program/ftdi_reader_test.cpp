@@ -159,36 +159,42 @@ TEST(FtdiReader, UnusableAdaptersStopBeforeAnyScreen) {
         {"no adapter plugged in",
          "",
          {},
-         "TORVELIN_PORT: ftdi:: no FTDI device is plugged in (lsusb lists none of 0403:6001, "
+         "TORVELIN_PORT: FTDI adapter: no FTDI device is plugged in (lsusb lists none of "
+         "0403:6001, "
          "0403:6010, 0403:6011, 0403:6014, 0403:6015)\n"},
         {"no such adapter",
          "0403:6001",
          {{"TORVELIN_PORT", "ftdi:s:0403:6001:NOPE"}},
-         "TORVELIN_PORT: ftdi:s:0403:6001:NOPE: no such FTDI device (device not found)\n"},
+         "TORVELIN_PORT: FTDI adapter s:0403:6001:NOPE: no such FTDI device (device not found)\n"},
         {"no permission",
          "0403:6001,refuse=permission",
          {},
-         "TORVELIN_PORT: ftdi:: inappropriate permissions on device! (the user may not open the "
+         "TORVELIN_PORT: FTDI adapter: inappropriate permissions on device! (the user may not open "
+         "the "
          "adapter: a udev rule gives it to the plugdev group, see docs/readers.md)\n"},
         {"no permission to read its serial number",
          "0403:6001,refuse=permission",
          {{"TORVELIN_PORT", "ftdi:s:0403:6001:FT0001"}},
-         "TORVELIN_PORT: ftdi:s:0403:6001:FT0001: libusb_open() failed (the user may not open the "
+         "TORVELIN_PORT: FTDI adapter s:0403:6001:FT0001: libusb_open() failed (the user may not "
+         "open the "
          "adapter: a udev rule gives it to the plugdev group, see docs/readers.md)\n"},
         {"held by another program",
          "0403:6001,refuse=claim",
          {},
-         "TORVELIN_PORT: ftdi:: unable to claim usb device. Make sure the default FTDI driver is "
+         "TORVELIN_PORT: FTDI adapter: unable to claim usb device. Make sure the default FTDI "
+         "driver is "
          "not in use (or another program has it open)\n"},
         {"a chip without bit-bang mode",
          "0403:6001,no_bitbang",
          {},
-         "TORVELIN_PORT: ftdi:: bit-bang mode: unable to configure bitbang mode. Perhaps not a "
+         "TORVELIN_PORT: FTDI adapter: bit-bang mode: unable to configure bitbang mode. Perhaps "
+         "not a "
          "BM/2232C type chip?\n"},
         {"no USB",
          "no_usb",
          {},
-         "TORVELIN_PORT: ftdi:: libftdi could not start (libusb_init() failed: no USB here?)\n"},
+         "TORVELIN_PORT: FTDI adapter: libftdi could not start (libusb_init() failed: no USB "
+         "here?)\n"},
         {"a description of another form",
          "0403:6001",
          {{"TORVELIN_PORT", "ftdi:/dev/ttyUSB0"}},
@@ -260,8 +266,9 @@ TEST(FtdiReader, AdapterUnpluggedDuringAReadEndsTheProgram) {
         const char* message;
     };
     const Case cases[] = {
-        {101, "torvelin: ftdi:: pin write: usb bulk write failed (was the adapter unplugged?)\n"},
-        {102, "torvelin: ftdi:: pin read: read pins failed (was the adapter unplugged?)\n"},
+        {101,
+         "torvelin: FTDI adapter: pin write: usb bulk write failed (was the adapter unplugged?)\n"},
+        {102, "torvelin: FTDI adapter: pin read: read pins failed (was the adapter unplugged?)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unplug_after);
@@ -296,7 +303,8 @@ TEST(FtdiReader, AdapterUnpluggedInATerminalGivesTheTerminalBack) {
     EXPECT_EQ(terminal.wait_for_exit(), 2);
     const std::string screen = terminal.screen_text();
     EXPECT_NE(screen.find("CONTENU DE LA CARTE"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("torvelin: ftdi:: pin write: usb bulk write failed"), std::string::npos)
+    EXPECT_NE(screen.find("torvelin: FTDI adapter: pin write: usb bulk write failed"),
+              std::string::npos)
         << screen;
     EXPECT_EQ(screen.find("disponible"), std::string::npos);
     EXPECT_TRUE(terminal.cursor_visible());
@@ -305,13 +313,18 @@ TEST(FtdiReader, AdapterUnpluggedInATerminalGivesTheTerminalBack) {
 // The real libftdi, on a machine with no FTDI adapter (or no USB at all): its own failure, told
 // as documented.
 TEST(FtdiReader, RealLibraryWithoutAnAdapter) {
-    for (const char* port : {"ftdi:", "ftdi:i:0403:6001"}) {
-        SCOPED_TRACE(port);
+    struct Case {
+        const char* port;
+        const char* device;
+    };
+    for (const Case c :
+         {Case{"ftdi:", "FTDI adapter"}, Case{"ftdi:i:0403:6001", "FTDI adapter i:0403:6001"}}) {
+        SCOPED_TRACE(c.port);
         TemporaryDirectory directory;
-        const auto result = run_redirected(directory.path(), {{"TORVELIN_PORT", port}}, one_card);
+        const auto result = run_redirected(directory.path(), {{"TORVELIN_PORT", c.port}}, one_card);
         EXPECT_EQ(result.exit_status, 2);
         EXPECT_EQ(result.output, "");
-        const std::string start = "torvelin: TORVELIN_PORT: " + std::string(port) + ": ";
+        const std::string start = "torvelin: TORVELIN_PORT: " + std::string(c.device) + ": ";
         EXPECT_EQ(result.errors.rfind(start, 0), 0u) << result.errors;
         const bool documented =
             result.errors.find("no FTDI device is plugged in") != std::string::npos ||
