@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/terminal/cp437.hpp"
-#include "platform/terminal/utf8.hpp"
 
 namespace torvelin::platform {
 
@@ -169,7 +168,7 @@ public:
                 if (cell.attribute != *pen)
                     rewrite = move.size() + 1;
                 else
-                    rewrite += utf8::encoded_length(cp437_to_unicode(cell.character));
+                    rewrite += s_.glyphs[cell.character].size();
             }
             if (rewrite <= move.size()) {
                 for (int k = column; k < c; ++k) write(next.at(r, k), r, k);
@@ -264,7 +263,7 @@ private:
         if (scrolls && s_.wrap_off.empty()) return;  // the one cell this terminal cannot show
         set_pen(cell.attribute);
         if (scrolls) out += s_.wrap_off;
-        utf8::append(out, cp437_to_unicode(cell.character));
+        out += s_.glyphs[cell.character];
         if (scrolls) out += s_.wrap_on;
         // After the last column terminals differ: the cursor waits there, or is on the next row.
         if (last_column) {

@@ -9,6 +9,7 @@
 
 #include "platform/host/terminal_handover.hpp"
 #include "platform/setup_error.hpp"
+#include "platform/terminal/terminal_charset.hpp"
 #include "platform/terminal/terminal_view.hpp"
 
 namespace torvelin::platform {
@@ -21,7 +22,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::open_terminal(SignalFlags& sig
     // Inside tmux the bytes reach tmux, whatever terminal TERM names.
     const char* tmux = std::getenv("TMUX");
     const bool under_tmux = tmux != nullptr && *tmux != '\0';
-    TerminalSequences sequences = TerminalSequences::for_terminal(nullptr, under_tmux);
+    TerminalSequences sequences = TerminalSequences::for_terminal(
+        nullptr, under_tmux, terminal_charset([](const char* name) { return std::getenv(name); }));
     if (!sequences.cannot_draw.empty()) {
         ::close(fd);
         if (::isatty(STDOUT_FILENO) == 1) throw SetupError(sequences.cannot_draw);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/terminal_charset.hpp"
+
 namespace torvelin::platform {
 namespace {
 
@@ -126,14 +128,17 @@ TerminalSequences TerminalSequences::ansi() {
     s.wrap_off = "\x1b[?7l";
     s.wrap_on = "\x1b[?7h";
     s.beep = "\a";
+    s.glyphs = glyphs_in("UTF-8");
     s.erases_in_background = false;
     s.last_column_wraps_at_once = true;
     return s;
 }
 
-TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, bool under_tmux) {
+TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, bool under_tmux,
+                                                  const std::string& charset) {
     const char* name = terminal_name != nullptr ? terminal_name : std::getenv("TERM");
     TerminalSequences s = ansi();
+    s.glyphs = glyphs_in(charset);
     if (name == nullptr || *name == '\0') {
         s.cannot_draw = "TERM is not set: the terminal's kind is not known";
         return s;

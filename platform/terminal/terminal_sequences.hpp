@@ -19,8 +19,10 @@ struct TerminalSequences {
     // colours, blinking, cursor visibility or shape where it has none, and on eight colours the
     // bright foregrounds are the dim ones in bold. A terminal without a description, or one that
     // cannot address its cursor or clear its screen, gets ansi() with cannot_draw saying why.
-    // `under_tmux` says that the bytes reach tmux (TMUX is set), whatever the name.
-    static TerminalSequences for_terminal(const char* terminal_name, bool under_tmux = false);
+    // `under_tmux` says that the bytes reach tmux (TMUX is set), whatever the name; `charset` is
+    // the character set the terminal shows text in.
+    static TerminalSequences for_terminal(const char* terminal_name, bool under_tmux = false,
+                                          const std::string& charset = "UTF-8");
     // A terminal known from no description: ANSI and DEC sequences, no erase in the background
     // colour, and a last column that wraps at once.
     static TerminalSequences ansi();
@@ -46,6 +48,8 @@ struct TerminalSequences {
     std::string wrap_off;                     // empty when the terminal cannot stop wrapping
     std::string wrap_on;
     std::string beep;
+    // The bytes of each code page 437 glyph in the terminal's character set (UTF-8 by default).
+    std::array<std::string, 256> glyphs;
     // Sent once before the first screen, and what gives it back at the end (and around a stop):
     // on xterm, Alt keys sent as an Esc prefix (metaSendsEscape, DECSET 1036, saved first with
     // XTSAVE and restored with XTRESTORE), since xterm as installed sets the eighth bit instead,

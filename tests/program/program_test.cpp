@@ -394,6 +394,19 @@ TEST(ProgramInTerminal, WithRedirectedAnswersTheTerminalGivesOnlyTheKeyboardEven
     EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
 }
 
+// A locale that is not UTF-8 gets no UTF-8: here one not installed, whose character set is
+// ASCII, so each accented glyph is one '?' and the cursor stands where the program counts it.
+TEST(ProgramInTerminal, ALocaleThatIsNotUtf8GetsOneByteGlyphs) {
+    TemporaryDirectory directory;
+    Environment env = with_card();
+    env["LANG"] = "fr_FR.ISO-8859-1";
+    PtySession terminal(directory.path(), env);
+    ASSERT_TRUE(terminal.wait_for_cursor_shown_at(54)) << terminal.screen_text();
+    EXPECT_EQ(terminal.row(0), "Lecture des donn?es d'une TELECARTE");
+    EXPECT_EQ(terminal.row(2), "Adresse de base du port parall?le (888 en g?n?ral): ?");
+    EXPECT_EQ(terminal.output().find("\xC3"), std::string::npos);
+}
+
 // A terminal with fewer rows than the screen shows the part that holds the cursor: the top rows
 // at the first question, the bottom ones once the break report and the key wait have reached
 // row 25.
