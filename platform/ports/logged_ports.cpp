@@ -34,14 +34,19 @@ void LoggedPorts::log(char kind, std::uint16_t port, std::uint8_t value) {
                          digits[value >> 4],
                          digits[value & 0xF],
                          '\n'};
-    // One write per line: with O_APPEND the line lands whole even if two runs share the log.
-    for (;;) {
-        const ssize_t done = ::write(fd_, line, sizeof line);
-        if (done == static_cast<ssize_t>(sizeof line)) return;
-        if (done < 0 && errno == EINTR) continue;
-        const std::string cause =
-            done < 0 ? std::system_category().message(errno) : "line cut short";
-        throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": " + cause);
+    // One write per line: with O_APPEND the line lands whole even if two runs share the log. A
+    // disk that fills takes part of the line; writing the rest is what tells why.
+    std::size_t written = 0;
+    while (written < sizeof line) {
+        const ssize_t done = ::write(fd_, line + written, sizeof line - written);
+        if (done > 0) {
+            written += static_cast<std::size_t>(done);
+        } else if (done < 0 && errno != EINTR) {
+            throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": " +
+                              std::system_category().message(errno));
+        } else if (done == 0) {
+            throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": line cut short");
+        }
     }
 }
 

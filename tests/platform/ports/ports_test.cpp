@@ -20,6 +20,7 @@
 #include "platform/ports/printer_port.hpp"
 #include "platform/ports/sim_connector.hpp"
 #include "platform/setup_error.hpp"
+#include "tests/support/file_fixture.hpp"
 #include "tests/support/program_runs.hpp"
 
 namespace torvelin::platform {
@@ -221,6 +222,17 @@ TEST(LoggedPortsTest, ALogThatCannotBeWrittenFailsTheAccess) {
     const std::string message = message_of([&] { ports.write(0x378, 0); });
     EXPECT_EQ(message, "TORVELIN_PORT_LOG: /dev/full: No space left on device");
     EXPECT_THROW(ports.read(0x379), PortFailure);
+}
+
+TEST(LoggedPortsTest, ALogThatFillsMidLineNamesTheCause) {
+    TemporaryDirectory dir;
+    const auto log = dir.path() / "ports.log";
+    LoggedPorts ports(std::make_unique<SimConnector>(std::nullopt), log.string());
+    const testing_support::FileSizeLimit limit(15);  // the first line and half of the second
+    ports.write(0x378, 0);
+    const std::string message = message_of([&] { ports.read(0x379); });
+    EXPECT_EQ(message, "TORVELIN_PORT_LOG: " + log.string() + ": File too large");
+    EXPECT_EQ(read_file(log), "W 0378 00\nR 037");
 }
 
 TEST(PacedPortsTest, AccessesAreAtLeastThePaceApart) {
