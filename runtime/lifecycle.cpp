@@ -2,32 +2,23 @@
 
 #include <exception>
 
-#include "runtime/errors/message_catalog.hpp"
 #include "runtime/run_time_error.hpp"
-#include "runtime/services.hpp"
+#include "runtime/termination.hpp"
 
 namespace torvelin::runtime {
 
 namespace {
 
-// The error path after the failing call has been found: the statement in progress is ended and
-// the report written.
-void report_error(Services& services, std::uint16_t message_id) {
-    services.run_time_status = message_id;
-    if (!services.input.end_of_statement()) services.channel.reset();
-    services.reports.write_error_report(message_id, services.failing_call());
-}
-
 // Close-all of the program end. A failure here raises a second error whose report follows the
 // first and names the same call; the failing file has left the table by then, so the next
 // round goes on with the others.
-void close_all_files(Services& services) {
+void close_all_files(Termination& end) {
     for (;;) {
         try {
-            services.files.close_all();
+            end.close_all_files();
             return;
         } catch (const RunTimeError& error) {
-            report_error(services, error.message_id);
+            end.report_error(error.message_id);
         }
     }
 }
@@ -37,19 +28,17 @@ enum class WayOut { program_end, report, host_termination, host_failure };
 }  // namespace
 
 ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialogue) {
-    Services& services = runtime.services();
+    Termination end = runtime.termination();
     ProgramOutcome outcome;
     WayOut way_out = WayOut::program_end;
     try {
         dialogue();
     } catch (const ProgramEnd&) {
     } catch (const RunTimeError& error) {
-        report_error(services, error.message_id);
+        end.report_error(error.message_id);
         way_out = WayOut::report;
     } catch (const BreakStop&) {
-        services.keys.empty_type_ahead();
-        services.run_time_status = message::break_stop;
-        services.reports.write_break_report();
+        end.report_break();
         way_out = WayOut::report;
     } catch (const HostTermination&) {
         way_out = WayOut::host_termination;
@@ -63,15 +52,11 @@ ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialog
         way_out = WayOut::host_failure;
     }
 
-    close_all_files(services);
-    if (way_out != WayOut::host_termination && way_out != WayOut::host_failure &&
-        key_wait_due(services.run_time_status, services.handles)) {
-        services.reports.key_wait(services.keys);
-    }
-    services.screen.restore_state();
-    services.display.present();
-    outcome.exit_status =
-        way_out == WayOut::host_failure ? 2 : exit_status_after(services.run_time_status);
+    close_all_files(end);
+    if (way_out != WayOut::host_termination && way_out != WayOut::host_failure)
+        end.key_wait_if_due();
+    end.hand_back_screen();
+    outcome.exit_status = way_out == WayOut::host_failure ? 2 : end.exit_status();
     return outcome;
 }
 

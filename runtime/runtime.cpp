@@ -92,8 +92,8 @@ void Runtime::program_end() {
     throw ProgramEnd{};
 }
 
-Services& Runtime::services() {
-    return *services_;
+Termination Runtime::termination() {
+    return Termination(*services_);
 }
 
 }  // namespace torvelin::runtime

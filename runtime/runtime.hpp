@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
 
 #include "runtime/input/keyboard_event_check.hpp"
+#include "runtime/termination.hpp"
 #include "runtime/text.hpp"
 
 namespace torvelin::platform {
@@ -20,6 +22,7 @@ namespace torvelin::runtime {
 class KeyboardHook;
 class KeySource;
 class Services;
+struct ProgramOutcome;
 
 // What the run time is built on: the machine's parts, made by the program's entry (or by a test)
 // and outliving the run time.
@@ -83,9 +86,12 @@ public:
     void state_reset();
     [[noreturn]] void program_end();
 
-    Services& services();
-
 private:
+    // The lifecycle ends the program through the narrow steps of the termination; the services
+    // themselves stay inside.
+    friend ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialogue);
+    Termination termination();
+
     std::unique_ptr<Services> services_;
     // Parts of the services above, reached without the out-of-line hop to them.
     std::uint16_t& return_offset_;
