@@ -24,6 +24,7 @@
 #include "platform/ports/printer_port.hpp"
 #include "platform/setup_error.hpp"
 #include "platform/terminal/memory_display.hpp"
+#include "platform/terminal/terminal_charset.hpp"
 #include "platform/terminal/terminal_display.hpp"
 #include "platform/terminal/terminal_keyboard.hpp"
 #include "runtime/input/keyboard_hook.hpp"
@@ -86,7 +87,7 @@ KeyboardParts make_keys(platform::HostStandardHandles& handles, bool have_termin
                 signals.termination_requested = true;
                 hook.input_ended();
             },
-            [&hook] { hook.wake(); });
+            [&hook] { hook.wake(); }, platform::terminal_charset(environment_variable));
     }
     if (handles.input_is_console()) {
         parts.source = std::make_unique<runtime::TerminalKeySource>(hook, display, signals);

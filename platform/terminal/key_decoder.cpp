@@ -1,5 +1,9 @@
 #include "platform/terminal/key_decoder.hpp"
 
+#include <algorithm>
+
+#include "platform/terminal/terminal_charset.hpp"
+
 namespace torvelin::platform {
 namespace {
 
@@ -19,8 +23,11 @@ bool begins_character(std::uint8_t byte) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const std::string& terminal_type)
-    : sequences_(KeySequences::for_terminal(terminal_type)) {}
+KeyDecoder::KeyDecoder(const std::string& terminal_type, const std::string& charset)
+    : sequences_(KeySequences::for_terminal(terminal_type)), high_half_(high_half_of(charset)) {
+    one_byte_set_ = std::any_of(high_half_.begin(), high_half_.end(),
+                                [](char32_t character) { return character != 0; });
+}
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes) {
     std::vector<KeyEvent> keys;
@@ -137,6 +144,14 @@ void KeyDecoder::begin(std::uint8_t byte, std::vector<KeyEvent>& keys) {
         // A character cut short is dropped, with the Alt before it; the byte begins anew.
         character_.reset();
         alt_ = false;
+    }
+    if (byte >= 0x80 && one_byte_set_) {
+        const char32_t character = high_half_[byte - 0x80];
+        if (character == 0) {
+            alt_ = false;
+            return;
+        }
+        return emit(character_key(character, alt_ ? alt_modifier : 0), keys);
     }
     if (byte >= 0x80) {
         switch (character_.push(byte)) {

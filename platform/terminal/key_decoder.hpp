@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -19,7 +20,9 @@ namespace torvelin::platform {
 // character the code page lacks is dropped, as is a sequence that is no key.
 class KeyDecoder {
 public:
-    explicit KeyDecoder(const std::string& terminal_type);
+    // `charset` is the set the terminal types characters in: UTF-8, or a set of one byte per
+    // character (ISO-8859-1 under a Latin-1 locale), whose bytes 80h to FFh are characters.
+    explicit KeyDecoder(const std::string& terminal_type, const std::string& charset = "UTF-8");
 
     // The keys completed by these bytes, in order. Bytes that may begin a longer sequence (a lone
     // Esc) stay held until more bytes come or force() is called.
@@ -53,6 +56,8 @@ private:
     bool held_is_key_ = true;  // false once the sequence is longer than any key's
     bool alt_ = false;         // an Esc came before the held sequence or character
     utf8::Decoder character_;
+    std::array<char32_t, 128> high_half_{};  // a one-byte set's characters; all 0 for UTF-8
+    bool one_byte_set_ = false;
 };
 
 }  // namespace torvelin::platform

@@ -22,6 +22,12 @@ bool names_utf8(std::string_view name) {
     return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
+// What iconv_open answers when it cannot convert.
+iconv_t no_converter() {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<iconv_t>(-1);
+}
+
 }  // namespace
 
 std::string terminal_charset(const std::function<const char*(const char*)>& variable) {
@@ -46,11 +52,8 @@ std::string terminal_charset(const std::function<const char*(const char*)>& vari
 std::array<std::string, 256> glyphs_in(const std::string& charset) {
     std::array<std::string, 256> glyphs;
     const bool utf8 = names_utf8(charset);
-    const iconv_t converter =
-        utf8 ? reinterpret_cast<iconv_t>(-1)  // NOLINT(performance-no-int-to-ptr)
-             : iconv_open(charset.c_str(), "UTF-8");
-    const bool converts =
-        converter != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+    const iconv_t converter = utf8 ? no_converter() : iconv_open(charset.c_str(), "UTF-8");
+    const bool converts = converter != no_converter();
     for (int byte = 0; byte < 256; ++byte) {
         std::string encoded;
         utf8::append(encoded, cp437_to_unicode(static_cast<std::uint8_t>(byte)));
@@ -78,6 +81,31 @@ std::array<std::string, 256> glyphs_in(const std::string& charset) {
     }
     if (converts) iconv_close(converter);
     return glyphs;
+}
+
+std::array<char32_t, 128> high_half_of(const std::string& charset) {
+    std::array<char32_t, 128> characters{};
+    if (names_utf8(charset)) return characters;
+    const iconv_t converter = iconv_open("UTF-8", charset.c_str());
+    if (converter == no_converter()) return characters;
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        char in[1] = {static_cast<char>(byte)};
+        char out[8];
+        char* in_at = in;
+        std::size_t in_left = 1;
+        char* out_at = out;
+        std::size_t out_left = sizeof out;
+        if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1))
+            continue;
+        utf8::Decoder decoder;
+        for (const char* p = out; p < out_at; ++p) {
+            if (decoder.push(static_cast<std::uint8_t>(*p)) == utf8::Decoder::Step::character)
+                characters[static_cast<std::size_t>(byte - 0x80)] = decoder.character();
+        }
+    }
+    iconv_close(converter);
+    return characters;
 }
 
 }  // namespace torvelin::platform

@@ -16,4 +16,9 @@ std::string terminal_charset(const std::function<const char*(const char*)>& vari
 // has no form for shows as '?'.
 std::array<std::string, 256> glyphs_in(const std::string& charset);
 
+// The characters that the bytes 80h to FFh stand for when the terminal sends text in `charset`,
+// a set of one byte per character; 0 where a byte is none (or the set is UTF-8, or one of several
+// bytes per character, or unknown here).
+std::array<char32_t, 128> high_half_of(const std::string& charset);
+
 }  // namespace torvelin::platform

@@ -30,9 +30,9 @@ termios raw_mode(termios mode) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, const std::string& terminal_type, KeyHandler on_keys,
-                                   Handler on_end, Handler on_signal)
+                                   Handler on_end, Handler on_signal, const std::string& charset)
     : fd_(fd),
-      decoder_(terminal_type),
+      decoder_(terminal_type, charset),
       on_keys_(std::move(on_keys)),
       on_end_(std::move(on_end)),
       on_signal_(std::move(on_signal)) {

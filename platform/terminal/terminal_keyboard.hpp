@@ -27,7 +27,7 @@ public:
     // watches beside the terminal, so that whoever waits for keys also hears of signals.
     // Throws std::system_error when fd is not a terminal.
     TerminalKeyboard(int fd, const std::string& terminal_type, KeyHandler on_keys, Handler on_end,
-                     Handler on_signal);
+                     Handler on_signal, const std::string& charset = "UTF-8");
     ~TerminalKeyboard();
     TerminalKeyboard(const TerminalKeyboard&) = delete;
     TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;

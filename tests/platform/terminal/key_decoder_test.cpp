@@ -316,6 +316,22 @@ TEST(KeyDecoder, APasteLongerThanTheDecoderBufferLosesNothing) {
     EXPECT_EQ(keys.back().byte, 0x82);
 }
 
+// A terminal under a Latin-1 locale types é as the one byte E9h; Alt and a character still come
+// as Esc before it. A byte that is no character of the set, and one whose character code page 437
+// lacks, yield no key.
+TEST(KeyDecoder, ALatin1TerminalTypesItsCharactersInOneByte) {
+    KeyDecoder decoder("xterm", "ISO-8859-1");
+    const std::vector<KeyEvent> keys = decoder.feed(
+        "\xE9"
+        "a\xE0\x1B\xE7\xA4");
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0], (KeyEvent{Key::character, 0x82}));
+    EXPECT_EQ(keys[1], (KeyEvent{Key::character, 'a'}));
+    EXPECT_EQ(keys[2], (KeyEvent{Key::character, 0x85}));
+    EXPECT_EQ(keys[3], (KeyEvent{Key::character, 0x87, false, false, true}));
+    EXPECT_TRUE(KeyDecoder("xterm").feed("\xE9").empty()) << "in UTF-8 a lone E9h is no character";
+}
+
 TEST(KeyDecoder, CharactersOutsideTheCodePageAndTerminalRepliesYieldNoKey) {
     KeyDecoder decoder("xterm");
     EXPECT_TRUE(decoder.feed("\xE2\x82\xAC").empty());      // the euro sign
