@@ -404,7 +404,7 @@ TEST(ProgramInTerminal, ALocaleThatIsNotUtf8GetsOneByteGlyphs) {
     ASSERT_TRUE(terminal.wait_for_cursor_shown_at(54)) << terminal.screen_text();
     EXPECT_EQ(terminal.row(0), "Lecture des donn?es d'une TELECARTE");
     EXPECT_EQ(terminal.row(2), "Adresse de base du port parall?le (888 en g?n?ral): ?");
-    EXPECT_EQ(terminal.output().find("\xC3"), std::string::npos);
+    EXPECT_EQ(terminal.output().find('\xC3'), std::string::npos);
 }
 
 // A terminal with fewer rows than the screen shows the part that holds the cursor: the top rows
