@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -48,6 +50,21 @@ bool read_until(int fd, std::string& into, const std::string& text,
         into.append(buffer, static_cast<std::size_t>(got));
     }
     return true;
+}
+
+// Waits until the port log holds `reads` port reads (true) or the time runs out (false): each line
+// is in the log as soon as its access is done, so the log shows how far the program has got.
+bool wait_for_port_reads(const std::filesystem::path& log, int reads,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::ifstream lines(log);
+        int seen = 0;
+        for (std::string line; std::getline(lines, line);) seen += line.starts_with("R ") ? 1 : 0;
+        if (seen >= reads) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void write_all(int fd, const std::string& bytes) {
@@ -131,6 +148,8 @@ TEST(RedirectedHandles, APauseHandsThePipeWhatWasPrinted) {
     TemporaryDirectory directory;
     Environment env = with_card();
     env["TORVELIN_PORT_PACE"] = "2000";  // about a second and a half for the read
+    const auto port_log = directory.path() / "ports.log";
+    env["TORVELIN_PORT_LOG"] = port_log.string();
     int controller = -1;
     int terminal = -1;
     winsize size{25, 80, 0, 0};
@@ -146,12 +165,17 @@ TEST(RedirectedHandles, APauseHandsThePipeWhatWasPrinted) {
     write_all(controller, "888\r\r");
     ASSERT_TRUE(read_until(output[0], seen, "pressez ENTREE")) << seen;
     write_all(controller, "\r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the read is under way
-    write_all(controller, "\x1bp");                               // Alt+P
-    EXPECT_TRUE(read_until(output[0], seen, "CONTENU DE LA CARTE : \r\n1 ")) << seen;
+    // The card's presence, then its first bit are read; the second bit's read comes after the
+    // first bit was printed. A pause typed before would hold the program ahead of the read.
+    ASSERT_TRUE(wait_for_port_reads(port_log, 3)) << read_file(port_log);
+    write_all(controller, "\x1bp");  // Alt+P
+    // A paced read under a loaded machine can take many times its second and a half: the
+    // deadlines only bound a hang.
+    constexpr auto read_deadline = std::chrono::seconds(60);
+    ASSERT_TRUE(read_until(output[0], seen, "CONTENU DE LA CARTE : \r\n1 ", read_deadline)) << seen;
     EXPECT_EQ(seen.find("disponible"), std::string::npos) << seen;
     write_all(controller, "x");  // ends the pause
-    EXPECT_TRUE(read_until(output[0], seen, "(O/n? ")) << seen;
+    EXPECT_TRUE(read_until(output[0], seen, "(O/n? ", read_deadline)) << seen;
     ::kill(pid, SIGTERM);
     std::string screen;
     read_until(controller, screen, "\x01never\x01", std::chrono::milliseconds(300));
