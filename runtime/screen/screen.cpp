@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/run_time_error.hpp"
+#include "runtime/screen/redirected_output.hpp"
 
 namespace torvelin::runtime {
 
@@ -14,20 +15,14 @@ constexpr int screen_width = platform::Frame::width;
 constexpr int screen_height = platform::Frame::height;
 constexpr int window_bottom = screen_height - 1;  // the last row that printing writes
 constexpr int deferred_wrap = screen_width + 1;
-constexpr int printer_line_length = 80;
 
 constexpr std::uint8_t blank = 0x20;
 constexpr std::uint8_t carriage_return = 0x0D;
-constexpr std::uint8_t line_feed = 0x0A;
 
 // The control bytes that act rather than show: 07h, 09h-0Dh and 1Ch-1Fh. Every other byte,
 // 00h-06h, 08h and 0Eh-1Bh included, is written as its glyph.
 bool acts(std::uint8_t byte) {
     return byte == 0x07 || (byte >= 0x09 && byte <= 0x0D) || (byte >= 0x1C && byte <= 0x1F);
-}
-
-int next_tab_stop(int column) {
-    return (column - 1) / 8 * 8 + 9;
 }
 
 }  // namespace
@@ -36,9 +31,8 @@ struct Screen::State {
     platform::Display& display;
     // The display's cells: looked up once, as every byte printed lands there.
     platform::Frame& frame;
-    platform::StandardHandles& handles;
-    PrinterOpener open_printer;
-    std::unique_ptr<ByteSink> printer;
+    PrinterEchoLine printer;
+    RedirectedOutput redirected;
 
     const bool console;  // standard output is the console, decided once
     CursorPosition cursor;
@@ -53,15 +47,13 @@ struct Screen::State {
     bool function_key_flag = false;
     bool function_key_line_drawn = false;
     bool printer_echo = false;
-    int printer_line_bytes = 0;  // bytes of 20h or more on the current printer line
-    int redirected_column = 1;
     std::uint64_t scrolls = 0;
 
     State(platform::Display& d, platform::StandardHandles& h, PrinterOpener opener)
         : display(d),
           frame(d.frame()),
-          handles(h),
-          open_printer(std::move(opener)),
+          printer(std::move(opener)),
+          redirected(h),
           console(h.output_is_console()),
           cursor{frame.cursor_row + 1, frame.cursor_column + 1},
           start_shape(frame.cursor_shape) {}
@@ -109,46 +101,11 @@ struct Screen::State {
         ++cursor.column;
     }
 
-    void send_to_printer(std::uint8_t byte) {
-        if (!printer) printer = open_printer();
-        if (byte == carriage_return) {
-            printer->write_byte(carriage_return);
-            printer->write_byte(line_feed);
-            printer_line_bytes = 0;
-            return;
-        }
-        if (byte >= blank) {
-            if (printer_line_bytes == printer_line_length) {
-                printer->write_byte(carriage_return);
-                printer->write_byte(line_feed);
-                printer_line_bytes = 0;
-            }
-            ++printer_line_bytes;
-        }
-        printer->write_byte(byte);
-    }
-
     void echo(std::uint8_t byte) {
-        if (printer_echo && console) send_to_printer(byte);
+        if (printer_echo && console) printer.write_byte(byte);
     }
 
-    // A dropped 00h still counts as a printed column, like every byte that is not a line end
-    // or a tab.
-    void redirected_output(std::uint8_t byte) {
-        if (byte == carriage_return || byte == line_feed) {
-            handles.write_output_byte(carriage_return);
-            handles.write_output_byte(line_feed);
-        } else if (byte != 0x00) {
-            handles.write_output_byte(byte);
-        }
-        if (byte >= 0x0A && byte <= 0x0D) {
-            redirected_column = 1;
-        } else if (byte == 0x09) {
-            redirected_column = next_tab_stop(redirected_column);
-        } else {
-            ++redirected_column;
-        }
-    }
+    void redirected_output(std::uint8_t byte) { redirected.write_byte(byte); }
 
     void clear_text_window() {
         for (int row = 1; row <= window_bottom; ++row) blank_row(row);
@@ -323,7 +280,7 @@ void Screen::set_colour(std::span<const std::int16_t> arguments) {
 }
 
 int Screen::column() const {
-    return state_->console ? state_->cursor.column : state_->redirected_column;
+    return state_->console ? state_->cursor.column : state_->redirected.column();
 }
 
 int Screen::width() const {

@@ -9,13 +9,10 @@
 #include "platform/terminal/display.hpp"
 #include "runtime/byte_sink.hpp"
 #include "runtime/channel_target.hpp"
+#include "runtime/screen/printer_echo_line.hpp"
 #include "runtime/text.hpp"
 
 namespace torvelin::runtime {
-
-// Opens the first printer for the printer echo; raises the printer device's error (68) when it
-// cannot be opened. Called at the first echoed byte only.
-using PrinterOpener = std::function<std::unique_ptr<ByteSink>()>;
 
 // The run time's text screen: 80 x 25 cells in the display's frame, rows 1-24 the text window,
 // row 25 the function-key line. It keeps its own cursor (row 1-25, column 1-81, 81 being the
