@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "platform/terminal/memory_display.hpp"
@@ -91,8 +94,20 @@ TEST_F(TerminalKeySourceTest, KeysTypedInATerminalReachTheEditorAndTheCheck) {
     close(terminal);
 }
 
+// Whether the thread sleeps, as the kernel reports its state.
+bool asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string line{std::istreambuf_iterator<char>(stat), {}};
+    const auto end_of_name = line.rfind(')');
+    return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
+}
+
 // Real signals through the real keyboard: each ends a wait for keys at once, with no key and no
 // timer; the key wait goes on through a break and a pause, and ends for a key or the program's end.
+// Each signal is sent from another thread once this one sleeps in its wait, so that it is the
+// signal that has to wake the wait, not a flag already set when the wait begins. (Sent while this
+// thread is busy, a signal can also land on it while the thread sanitizer sets up its record of
+// the thread's signals on its first blocking call, and the sanitizer then loses the signal.)
 TEST(TerminalKeySourceSignals, ASignalEndsAWaitAtOnceTheKeyWaitOnlyForTheEnd) {
     int master = -1;
     int terminal = -1;
@@ -106,12 +121,15 @@ TEST(TerminalKeySourceSignals, ASignalEndsAWaitAtOnceTheKeyWaitOnlyForTheEnd) {
         platform::TerminalKeyboard keyboard(
             terminal, "xterm", [&](auto keys) { hook.keys_pressed(keys); },
             [&] { hook.input_ended(); }, [&] { hook.wake(); });
-        const auto signal_from_another_thread = [](int number) {
-            std::thread([number] { kill(getpid(), number); }).join();
+        const pid_t waiter = gettid();
+        const auto signal_once_waiting = [waiter](int number) {
+            while (!asleep(waiter)) std::this_thread::yield();
+            kill(getpid(), number);
         };
 
-        signal_from_another_thread(SIGINT);
+        std::thread sender(signal_once_waiting, SIGINT);
         source.wait();
+        sender.join();
         EXPECT_TRUE(signals.break_requested);
         EXPECT_FALSE(source.key_waiting());
 
@@ -119,7 +137,7 @@ TEST(TerminalKeySourceSignals, ASignalEndsAWaitAtOnceTheKeyWaitOnlyForTheEnd) {
         ASSERT_EQ(write(master, "\x1Bp", 2), 2);
         std::thread operator_([&] {
             while (hook.pending_events() == 0) std::this_thread::yield();
-            signal_from_another_thread(SIGWINCH);
+            signal_once_waiting(SIGWINCH);
             EXPECT_EQ(write(master, "k", 1), 1);
         });
         source.wait_for_key();
@@ -127,8 +145,9 @@ TEST(TerminalKeySourceSignals, ASignalEndsAWaitAtOnceTheKeyWaitOnlyForTheEnd) {
         EXPECT_TRUE(source.key_waiting());
 
         source.empty_type_ahead();
-        signal_from_another_thread(SIGTERM);
+        sender = std::thread(signal_once_waiting, SIGTERM);
         source.wait_for_key();
+        sender.join();
         EXPECT_FALSE(source.key_waiting());
         EXPECT_TRUE(signals.termination_requested);
     }
