@@ -44,7 +44,12 @@ bool HostStandardHandles::output_has_room() {
 
 bool HostStandardHandles::fill_input() {
     flush_output();
+    const SignalFlags& signals = signal_flags();
     for (;;) {
+        // A writer that never writes must not keep a break or a termination waiting. One asked
+        // for before the read (the output's writes take the signal's interruption) would
+        // interrupt nothing, so it is looked for before each read as well as after one.
+        if (signals.break_requested || signals.termination_requested) return false;
         const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
         if (got > 0) {
             input_next_ = 0;
@@ -52,9 +57,6 @@ bool HostStandardHandles::fill_input() {
             return true;
         }
         if (got == 0 || errno != EINTR) return false;
-        // A writer that never writes must not keep a break or a termination waiting.
-        const SignalFlags& signals = signal_flags();
-        if (signals.break_requested || signals.termination_requested) return false;
     }
 }
 
