@@ -80,7 +80,13 @@ KeyboardParts make_keys(platform::HostStandardHandles& handles, bool have_termin
     if (parts.fd >= 0) {
         parts.keyboard = std::make_unique<platform::TerminalKeyboard>(
             parts.fd, terminal_type(),
-            [&hook](std::span<const platform::KeyEvent> pressed) { hook.keys_pressed(pressed); },
+            [&hook, &handles](std::span<const platform::KeyEvent> pressed) {
+                hook.keys_pressed(pressed);
+                // A read of the redirected answers may be waiting for its writer: the event
+                // (a break, above all) is taken now, not after the writer's next line.
+                if (!handles.input_is_console() && hook.pending_events() != 0)
+                    handles.cut_input_wait_short();
+            },
             // A terminal that gives no more keys has hung up, whether or not its SIGHUP reaches
             // us: the same request, so that no wait (the key wait included) waits for nobody.
             [&hook, &signals] {

@@ -1,9 +1,11 @@
 #include "platform/host/host_standard_handles.hpp"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/host/signals.hpp"
 
@@ -11,11 +13,19 @@ namespace torvelin::platform {
 
 HostStandardHandles::HostStandardHandles()
     : input_is_console_(isatty(STDIN_FILENO) == 1),
-      output_is_console_(isatty(STDOUT_FILENO) == 1) {}
+      output_is_console_(isatty(STDOUT_FILENO) == 1),
+      wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 HostStandardHandles::~HostStandardHandles() {
     flush_output();
     give_back_unread_input();
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void HostStandardHandles::cut_input_wait_short() const {
+    const std::uint64_t one = 1;
+    // Full only after 2^64-1 wakes nobody took: the reader is woken already.
+    if (wake_fd_ >= 0) (void)!::write(wake_fd_, &one, sizeof one);
 }
 
 void HostStandardHandles::flush_output() {
@@ -44,12 +54,12 @@ bool HostStandardHandles::output_has_room() {
 
 bool HostStandardHandles::fill_input() {
     flush_output();
-    const SignalFlags& signals = signal_flags();
+    cut_short_ = false;
     for (;;) {
-        // A writer that never writes must not keep a break or a termination waiting. One asked
-        // for before the read (the output's writes take the signal's interruption) would
-        // interrupt nothing, so it is looked for before each read as well as after one.
-        if (signals.break_requested || signals.termination_requested) return false;
+        if (!wait_for_input()) {
+            cut_short_ = true;
+            return false;
+        }
         const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
         if (got > 0) {
             input_next_ = 0;
@@ -57,6 +67,29 @@ bool HostStandardHandles::fill_input() {
             return true;
         }
         if (got == 0 || errno != EINTR) return false;
+    }
+}
+
+// Until the input can be read (it has bytes, is at its end or has failed), or false when the
+// wait is cut short. A writer that never writes must not keep a break, a termination or a
+// keyboard event waiting. A break or termination asked for before the wait (the output's
+// writes take the signal's interruption) would interrupt nothing, so the flags are looked at
+// before each wait as well as after an interrupted one.
+bool HostStandardHandles::wait_for_input() {
+    const SignalFlags& signals = signal_flags();
+    for (;;) {
+        if (signals.break_requested || signals.termination_requested) return false;
+        pollfd waits[] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno != EINTR) return true;  // the read reports what is wrong
+            continue;
+        }
+        if ((waits[1].revents & POLLIN) != 0) {
+            std::uint64_t wakes = 0;
+            (void)!::read(wake_fd_, &wakes, sizeof wakes);
+            return false;
+        }
+        return true;
     }
 }
 

@@ -18,6 +18,10 @@ namespace torvelin::platform {
 // input through a pipe has seen the question first. When the handles go, the output is flushed
 // and a seekable input is put back just after the last byte taken, so that the next reader of a
 // shared file starts there; what was read ahead of a pipe is gone.
+//
+// A read that waits for a pipe's writer also ends when another thread calls
+// cut_input_wait_short() (the keyboard has an event: a break typed at the terminal must not
+// wait for the writer's next line).
 class HostStandardHandles : public StandardHandles {
 public:
     HostStandardHandles();
@@ -36,10 +40,15 @@ public:
         if (input_next_ == input_end_ && !fill_input()) return std::nullopt;
         return input_[input_next_++];
     }
+    bool input_wait_cut_short() const override { return cut_short_; }
+    // Callable from any thread, at any time: a read waiting now, or the next one, returns at
+    // once with nothing.
+    void cut_input_wait_short() const;
 
 private:
     static bool output_has_room();
     bool fill_input();
+    bool wait_for_input();
     void give_back_unread_input();
 
     bool input_is_console_;
@@ -49,6 +58,8 @@ private:
     std::array<std::uint8_t, 4096> input_{};
     std::size_t input_next_ = 0;
     std::size_t input_end_ = 0;
+    bool cut_short_ = false;
+    int wake_fd_;  // an event counter; -1 if none could be made, and then no read is cut short
 };
 
 }  // namespace torvelin::platform

@@ -31,6 +31,8 @@ public:
         input_.pop_front();
         return byte;
     }
+    // Every byte is there already: no read waits.
+    bool input_wait_cut_short() const override { return false; }
 
     void feed_input(std::string_view bytes) {
         input_.insert(input_.end(), bytes.begin(), bytes.end());

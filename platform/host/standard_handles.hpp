@@ -19,9 +19,12 @@ public:
     // Sends whatever written bytes are held: called before every wait for the operator and at
     // the program's end.
     virtual void flush_output() = 0;
-    // The next byte of a redirected standard input; nothing at its end, and nothing when a
-    // signal that asks the program to stop (break, termination) interrupted the wait.
+    // The next byte of a redirected standard input; nothing at its end, and nothing when the
+    // wait for it was cut short: by a signal that asks the program to stop (break,
+    // termination), or because the keyboard has an event for the program to take.
     virtual std::optional<std::uint8_t> read_input_byte() = 0;
+    // Whether the last read that gave nothing was cut short rather than at the end.
+    virtual bool input_wait_cut_short() const = 0;
 };
 
 }  // namespace torvelin::platform

@@ -19,6 +19,12 @@ KeyCode RedirectedKeySource::read_key() {
         if (signals_.break_requested.exchange(false)) {
             throw BreakStop{};
         }
+        // The keyboard has an event: no key now, so that the editor's check takes it; the read
+        // starts again after.
+        if (handles_.input_wait_cut_short()) {
+            event_pending_ = true;
+            return {KeyCode::Kind::ignored, 0};
+        }
         raise_error(Error::input_past_end);
     }
     after_carriage_return_ = *byte == 0x0D;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "platform/host/signals.hpp"
 #include "platform/host/standard_handles.hpp"
 #include "platform/terminal/display.hpp"
@@ -15,9 +17,12 @@ public:
     RedirectedKeySource(platform::StandardHandles& handles, platform::Display& display,
                         platform::SignalFlags& signals);
 
-    bool key_waiting() override { return true; }
+    // Always, but once after a wait cut short by a keyboard event, so that the editor looks at
+    // the events before it reads on.
+    bool key_waiting() override { return !std::exchange(event_pending_, false); }
     // Error 62 at the end of the input; a termination or a break signalled while it waits for
-    // a byte ends the program as it does between statements.
+    // a byte ends the program as it does between statements. A wait that the keyboard cut
+    // short gives a key that delivers nothing.
     KeyCode read_key() override;
     void wait() override;
     // Bytes not yet read are the rest of the input, not keys typed ahead: none are dropped.
@@ -28,6 +33,7 @@ private:
     platform::Display& display_;
     platform::SignalFlags& signals_;
     bool after_carriage_return_ = false;
+    bool event_pending_ = false;
 };
 
 }  // namespace torvelin::runtime

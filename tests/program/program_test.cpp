@@ -394,6 +394,29 @@ TEST(ProgramInTerminal, WithRedirectedAnswersTheTerminalGivesOnlyTheKeyboardEven
     EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
 }
 
+// Ctrl+C on the terminal while the answers' pipe waits for its writer breaks at once, as it does
+// at a question answered from the terminal, and the program ends (no key wait with the answers
+// redirected) while the writer still holds the pipe open.
+TEST(ProgramInTerminal, WithRedirectedAnswersCtrlCBreaksAWaitForThePipesWriter) {
+    TemporaryDirectory directory;
+    const std::filesystem::path answers = directory.path() / "answers";
+    ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
+    const auto terminal = PtySession::answering_from(directory.path(), with_card(), answers);
+    const int writer = ::open(answers.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const std::string address = "888\n";
+    ASSERT_EQ(::write(writer, address.data(), address.size()),
+              static_cast<ssize_t>(address.size()));
+    ASSERT_TRUE(terminal->wait_for_text("nom du fichier (sans extension) ?"));
+    terminal->type("\x03");
+    EXPECT_EQ(terminal->wait_for_exit(), 0);
+    ::close(writer);
+    const std::string shown = terminal->screen_text();
+    EXPECT_NE(shown.find("(sans extension) ? *Rupture*"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Entrée hors"), std::string::npos) << shown;
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
+}
+
 // A locale that is not UTF-8 gets no UTF-8: here one not installed, whose character set is
 // ASCII, so each accented glyph is one '?' and the cursor stands where the program counts it.
 TEST(ProgramInTerminal, ALocaleThatIsNotUtf8GetsOneByteGlyphs) {
