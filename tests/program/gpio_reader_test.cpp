@@ -36,14 +36,14 @@ struct GpioRun {
     std::string port_log;  // the program's
 };
 
-// Runs the program on `gpio:` + the chip, the double answering for `chip_spec`.
-GpioRun run_on_chip(const TemporaryDirectory& directory, const std::string& chip_spec,
+// Runs the program on `gpio:` + the chip, the double answering for `chip_setting`.
+GpioRun run_on_chip(const TemporaryDirectory& directory, const std::string& chip_setting,
                     Environment settings, const std::string& input = one_card) {
     const auto chip_log = directory.path() / "chip.log";
     const auto port_log = directory.path() / "ports.log";
     settings.emplace("TORVELIN_PORT", "gpio:" + chip);
     settings["TORVELIN_PORT_LOG"] = port_log.string();
-    settings["TORVELIN_GPIO_DOUBLE"] = chip_spec;
+    settings["TORVELIN_GPIO_DOUBLE"] = chip_setting;
     settings["TORVELIN_GPIO_DOUBLE_LOG"] = chip_log.string();
     GpioRun run{
         run_redirected(directory.path(), preloading(TORVELIN_GPIO_DOUBLE_LIBRARY, settings), input),
@@ -87,10 +87,10 @@ TEST(GpioReader, ChipIsNamedByPathNumberNameOrLabel) {
          {"gpio:/dev/gpiochip3", "gpio:3", "gpio:gpiochip3", "gpio:pinctrl-rp1"}) {
         SCOPED_TRACE(name);
         TemporaryDirectory directory;
-        const std::string spec =
+        const std::string chips =
             "/dev/gpiochip1,label=other;/dev/gpiochip3,label=pinctrl-rp1,card=" +
             sample_card().string();
-        const GpioRun run = run_on_chip(directory, spec, {{"TORVELIN_PORT", name}});
+        const GpioRun run = run_on_chip(directory, chips, {{"TORVELIN_PORT", name}});
         EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
         EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
     }
@@ -125,8 +125,8 @@ TEST(GpioReader, WiringSettingMatchesTheReader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryDirectory directory;
-        const std::string spec = c.card ? with_card(c.wiring) : chip + c.wiring;
-        const GpioRun run = run_on_chip(directory, spec, {{"TORVELIN_GPIO_LINES", c.setting}});
+        const std::string chips = c.card ? with_card(c.wiring) : chip + c.wiring;
+        const GpioRun run = run_on_chip(directory, chips, {{"TORVELIN_GPIO_LINES", c.setting}});
         EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
         // The connector tells the present switch and the data as its own wiring has them; the
         // program agrees only when its setting matches that wiring.
@@ -149,7 +149,7 @@ TEST(GpioReader, WiringSettingMatchesTheReader) {
 TEST(GpioReader, UnusableChipsStopBeforeAnyScreen) {
     struct Case {
         const char* what;
-        std::string spec;
+        std::string chips;
         Environment settings;
         std::string message;
     };
@@ -188,7 +188,7 @@ TEST(GpioReader, UnusableChipsStopBeforeAnyScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryDirectory directory;
-        const GpioRun run = run_on_chip(directory, c.spec, c.settings);
+        const GpioRun run = run_on_chip(directory, c.chips, c.settings);
         EXPECT_EQ(run.result.exit_status, 2);
         EXPECT_EQ(run.result.output, "");
         EXPECT_EQ(run.result.errors.rfind("torvelin: " + c.message, 0), 0u) << run.result.errors;

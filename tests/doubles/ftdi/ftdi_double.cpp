@@ -92,8 +92,8 @@ void configure() {
     chips = new std::vector<std::unique_ptr<Chip>>;
     contexts = new std::map<ftdi_context*, Context>;
     if (const char* log = std::getenv("TORVELIN_FTDI_DOUBLE_LOG")) log_file = std::fopen(log, "a");
-    const char* spec = std::getenv("TORVELIN_FTDI_DOUBLE");
-    for (const std::string& text : split(spec != nullptr ? spec : "", ';')) {
+    const char* setting = std::getenv("TORVELIN_FTDI_DOUBLE");
+    for (const std::string& text : split(setting != nullptr ? setting : "", ';')) {
         if (text.empty()) continue;
         if (text == "no_usb") {
             usb_fails = true;

@@ -113,8 +113,8 @@ void configure() {
     chip_files = new std::map<int, Chip*>;
     requests = new std::map<int, Request>;
     if (const char* log = std::getenv("TORVELIN_GPIO_DOUBLE_LOG")) log_file = std::fopen(log, "a");
-    const char* spec = std::getenv("TORVELIN_GPIO_DOUBLE");
-    for (const std::string& text : split(spec != nullptr ? spec : "", ';')) {
+    const char* setting = std::getenv("TORVELIN_GPIO_DOUBLE");
+    for (const std::string& text : split(setting != nullptr ? setting : "", ';')) {
         if (text.empty()) continue;
         const std::vector<std::string> items = split(text, ',');
         auto chip = std::make_unique<Chip>();

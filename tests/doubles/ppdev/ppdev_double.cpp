@@ -102,8 +102,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
 void configure() {
     devices = new std::vector<std::unique_ptr<Device>>();
     open_files = new std::map<int, OpenFile>();
-    const char* spec = std::getenv("TORVELIN_PPDEV_DOUBLE");
-    for (const std::string& entry : split(spec ? spec : "", ';')) {
+    const char* setting = std::getenv("TORVELIN_PPDEV_DOUBLE");
+    for (const std::string& entry : split(setting ? setting : "", ';')) {
         const std::vector<std::string> fields = split(entry, ',');
         auto device = std::make_unique<Device>();
         device->path = fields[0];
