@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/doubles/preloaded_calls.hpp"
 #include "tests/doubles/wired_connector.hpp"
 
 namespace {
@@ -75,7 +76,7 @@ std::recursive_mutex lock;
 std::vector<std::unique_ptr<Chip>>* chips = nullptr;
 std::map<ftdi_context*, Context>* contexts = nullptr;
 bool usb_fails = false;
-FILE* log_file = nullptr;
+torvelin::doubles::RecordFile recorded;
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -91,7 +92,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
 void configure() {
     chips = new std::vector<std::unique_ptr<Chip>>;
     contexts = new std::map<ftdi_context*, Context>;
-    if (const char* log = std::getenv("TORVELIN_FTDI_DOUBLE_LOG")) log_file = std::fopen(log, "a");
+    recorded.open_named_by("TORVELIN_FTDI_DOUBLE_LOG");
     const char* setting = std::getenv("TORVELIN_FTDI_DOUBLE");
     for (const std::string& text : split(setting != nullptr ? setting : "", ';')) {
         if (text.empty()) continue;
@@ -139,15 +140,6 @@ void ensure_configured() {
     std::call_once(once, configure);
 }
 
-void log_line(const char* format, ...) {
-    if (log_file == nullptr) return;
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(log_file, format, arguments);
-    va_end(arguments);
-    std::fflush(log_file);
-}
-
 // libftdi keeps its last error's text in the context; so does the double.
 int fail(ftdi_context* ftdi, int code, const char* text) {
     (*contexts)[ftdi].error = text;
@@ -179,7 +171,7 @@ WiredConnector::Levels levels(Chip& chip) {
 }
 
 void log_connector(Chip& chip) {
-    if (chip.wired) log_line("connector %02X\n", chip.connector.drive(levels(chip)));
+    if (chip.wired) recorded.line("connector %02X\n", chip.connector.drive(levels(chip)));
 }
 
 // Counts a transfer of the pins; false once the chip is unplugged.
@@ -202,7 +194,7 @@ int open_device(ftdi_context* ftdi, Chip& chip) {
     chip.open = true;
     chip.bitbang = false;
     (*contexts)[ftdi].chip = &chip;
-    log_line("open %04x:%04x %s\n", chip.vendor, chip.product, chip.serial.c_str());
+    recorded.line("open %04x:%04x %s\n", chip.vendor, chip.product, chip.serial.c_str());
     return 0;
 }
 
@@ -320,7 +312,7 @@ int ftdi_usb_close(ftdi_context* ftdi) {
     if (chip == nullptr) return fail(ftdi, -3, "ftdi context invalid");
     chip->open = false;
     (*contexts)[ftdi].chip = nullptr;
-    log_line("close\n");
+    recorded.line("close\n");
     return chip->unplugged ? fail(ftdi, -1, "usb_release failed") : 0;
 }
 
@@ -329,7 +321,7 @@ int ftdi_set_latency_timer(ftdi_context* ftdi, unsigned char latency) {
     if (latency < 1) return fail(ftdi, -1, "latency out of range. Only valid for 1-255");
     Chip* chip = open_chip(ftdi);
     if (chip == nullptr || chip->unplugged) return fail(ftdi, -3, "USB device unavailable");
-    log_line("latency %d\n", latency);
+    recorded.line("latency %d\n", latency);
     return 0;
 }
 
@@ -338,7 +330,7 @@ int ftdi_set_baudrate(ftdi_context* ftdi, int baudrate) {
     Chip* chip = open_chip(ftdi);
     if (chip == nullptr || chip->unplugged) return fail(ftdi, -3, "USB device unavailable");
     if (baudrate <= 0) return fail(ftdi, -1, "Silly baudrate <= 0.");
-    log_line("baudrate %d\n", baudrate);
+    recorded.line("baudrate %d\n", baudrate);
     return 0;
 }
 
@@ -352,12 +344,12 @@ int ftdi_set_bitmode(ftdi_context* ftdi, unsigned char bitmask, unsigned char mo
     if (mode == BITMODE_BITBANG) {
         chip->bitbang = true;
         chip->outputs = bitmask;
-        log_line("bitmode bitbang %02X\n", bitmask);
+        recorded.line("bitmode bitbang %02X\n", bitmask);
     } else if (mode == BITMODE_RESET) {
         chip->bitbang = false;
-        log_line("bitmode reset\n");
+        recorded.line("bitmode reset\n");
     } else {
-        log_line("bitmode %02X %02X\n", mode, bitmask);
+        recorded.line("bitmode %02X %02X\n", mode, bitmask);
     }
     log_connector(*chip);
     return 0;
@@ -371,8 +363,8 @@ int ftdi_write_data(ftdi_context* ftdi, const unsigned char* buffer, int size) {
         if (!reaches_chip(*chip)) return fail(ftdi, -1, "usb bulk write failed");
         chip->latch = buffer[i];
         if (chip->wired)
-            log_line("W %04X %02X\n", torvelin::doubles::data_port,
-                     chip->connector.drive(levels(*chip)));
+            recorded.line("W %04X %02X\n", torvelin::doubles::data_port,
+                          chip->connector.drive(levels(*chip)));
     }
     return size;
 }
@@ -387,8 +379,8 @@ int ftdi_read_pins(ftdi_context* ftdi, unsigned char* pins) {
         if (pin_level(*chip, pin)) value = static_cast<unsigned char>(value | (1u << pin));
     *pins = value;
     if (chip->wired)
-        log_line("R %04X %02X\n", torvelin::doubles::status_port,
-                 chip->connector.status(levels(*chip)));
+        recorded.line("R %04X %02X\n", torvelin::doubles::status_port,
+                      chip->connector.status(levels(*chip)));
     return 0;
 }
 

@@ -40,9 +40,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/doubles/preloaded_calls.hpp"
 #include "tests/doubles/wired_connector.hpp"
 
 namespace {
+
+using torvelin::doubles::mode_argument;
+using torvelin::doubles::next;
 
 using torvelin::doubles::data;
 using torvelin::doubles::present;
@@ -81,7 +85,7 @@ std::recursive_mutex lock;
 std::vector<std::unique_ptr<Chip>>* chips = nullptr;
 std::map<int, Chip*>* chip_files = nullptr;
 std::map<int, Request>* requests = nullptr;
-FILE* log_file = nullptr;
+torvelin::doubles::RecordFile recorded;
 int listing_tag;  // its address stands for the DIR of the faked /dev
 std::size_t listing_next = 0;
 dirent listing_entry;
@@ -112,7 +116,7 @@ void configure() {
     chips = new std::vector<std::unique_ptr<Chip>>;
     chip_files = new std::map<int, Chip*>;
     requests = new std::map<int, Request>;
-    if (const char* log = std::getenv("TORVELIN_GPIO_DOUBLE_LOG")) log_file = std::fopen(log, "a");
+    recorded.open_named_by("TORVELIN_GPIO_DOUBLE_LOG");
     const char* setting = std::getenv("TORVELIN_GPIO_DOUBLE");
     for (const std::string& text : split(setting != nullptr ? setting : "", ';')) {
         if (text.empty()) continue;
@@ -157,20 +161,6 @@ void ensure_configured() {
     if (configuring) return;
     static std::once_flag once;
     std::call_once(once, configure);
-}
-
-void log_line(const char* format, ...) {
-    if (log_file == nullptr) return;
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(log_file, format, arguments);
-    va_end(arguments);
-    std::fflush(log_file);
-}
-
-template <typename Function>
-Function next(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 Chip* chip_at(const char* path) {
@@ -285,8 +275,8 @@ int request_lines(Chip& chip, gpio_v2_line_request& request) {
     for (std::size_t i = 0; i < request.num_lines; ++i)
         record.offsets.push_back(request.offsets[i]);
     (*requests)[fd] = record;
-    log_line("request %s %s outputs %02X\n", request.consumer, offsets.c_str(),
-             chip.connector.drive(levels(chip)));
+    recorded.line("request %s %s outputs %02X\n", request.consumer, offsets.c_str(),
+                  chip.connector.drive(levels(chip)));
     return 0;
 }
 
@@ -341,8 +331,8 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
                 if ((values.mask >> i) & 1 && chip.state[request.offsets[i]].level)
                     values.bits |= std::uint64_t{1} << i;
-            log_line("R %04X %02X\n", torvelin::doubles::status_port,
-                     chip.connector.status(levels(chip)));
+            recorded.line("R %04X %02X\n", torvelin::doubles::status_port,
+                          chip.connector.status(levels(chip)));
             return 0;
         }
         case GPIO_V2_LINE_SET_VALUES_IOCTL: {
@@ -353,8 +343,8 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
                 if ((values.mask >> i) & 1)
                     chip.state[request.offsets[i]].level = (values.bits >> i) & 1;
-            log_line("W %04X %02X\n", torvelin::doubles::data_port,
-                     chip.connector.drive(levels(chip)));
+            recorded.line("W %04X %02X\n", torvelin::doubles::data_port,
+                          chip.connector.drive(levels(chip)));
             return 0;
         }
         default:
@@ -374,10 +364,6 @@ int open_chip(const char* path, int flags, mode_t mode, int (*real)(const char*,
     const int fd = real("/dev/null", O_RDWR | (flags & O_CLOEXEC), 0);
     if (fd >= 0) (*chip_files)[fd] = chip;
     return fd;
-}
-
-mode_t mode_argument(int flags, va_list arguments) {
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 // The chips the faked /dev lists, as entries named like the kernel's.
@@ -421,7 +407,7 @@ int close(int fd) {
             const auto found = requests->find(fd);
             if (found != requests->end()) {
                 Chip& chip = *found->second.chip;
-                log_line("release outputs %02X\n", chip.connector.drive(levels(chip)));
+                recorded.line("release outputs %02X\n", chip.connector.drive(levels(chip)));
                 for (const unsigned offset : found->second.offsets) {
                     chip.state[offset].requested = false;
                 }

@@ -43,8 +43,12 @@
 
 #include "platform/ports/card_image.hpp"
 #include "platform/ports/sim_connector.hpp"
+#include "tests/doubles/preloaded_calls.hpp"
 
 namespace {
+
+using torvelin::doubles::mode_argument;
+using torvelin::doubles::next;
 
 using Clock = std::chrono::steady_clock;
 using torvelin::platform::SimConnector;
@@ -81,7 +85,7 @@ struct OpenFile {
 std::recursive_mutex lock;
 std::vector<std::unique_ptr<Device>>* devices = nullptr;
 std::map<int, OpenFile>* open_files = nullptr;
-FILE* log_file = nullptr;
+torvelin::doubles::RecordFile recorded;
 
 int errno_named(const std::string& name) {
     if (name == "ENOENT") return ENOENT;
@@ -133,7 +137,7 @@ void configure() {
         device->pins = std::make_unique<SimConnector>(device->card);
         devices->push_back(std::move(device));
     }
-    if (const char* log = std::getenv("TORVELIN_PPDEV_DOUBLE_LOG")) log_file = std::fopen(log, "a");
+    recorded.open_named_by("TORVELIN_PPDEV_DOUBLE_LOG");
 }
 
 Device* device_at(const char* path) {
@@ -148,20 +152,6 @@ OpenFile* open_file(int fd) {
     if (open_files == nullptr) return nullptr;
     const auto found = open_files->find(fd);
     return found == open_files->end() ? nullptr : &found->second;
-}
-
-void log_line(const char* format, ...) {
-    if (log_file == nullptr) return;
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(log_file, format, arguments);
-    va_end(arguments);
-    std::fflush(log_file);
-}
-
-template <typename Function>
-Function next(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 // --- The port ------------------------------------------------------------------------------
@@ -179,7 +169,7 @@ bool reaches_port(Device& device) {
 
 void write_port(Device& device, std::uint16_t port, std::uint8_t value) {
     if (!reaches_port(device)) return;
-    log_line("W %04X %02X\n", port, value);
+    recorded.line("W %04X %02X\n", port, value);
     if (port == device.base) {
         device.data = value;
         device.pins->write(device.base, value);
@@ -196,7 +186,7 @@ std::uint8_t read_port(Device& device, std::uint16_t port) {
     if (port == static_cast<std::uint16_t>(device.base + 1))
         value = device.pins->read(static_cast<std::uint16_t>(device.base + 1));
     if (port == static_cast<std::uint16_t>(device.base + 2)) value = device.control;
-    log_line("R %04X %02X\n", port, value);
+    recorded.line("R %04X %02X\n", port, value);
     return value;
 }
 
@@ -230,13 +220,13 @@ int claim(OpenFile& file, std::unique_lock<std::recursive_mutex>& guard) {
         if (slept != 0 && error == EINTR) return EINTR;
     }
     file.claimed = true;
-    log_line("claim %s\n", device.path.c_str());
+    recorded.line("claim %s\n", device.path.c_str());
     return 0;
 }
 
 void release(OpenFile& file) {
     file.claimed = false;
-    log_line("release %s\n", file.device->path.c_str());
+    recorded.line("release %s\n", file.device->path.c_str());
 }
 
 int ppdev_ioctl(OpenFile& file, unsigned long request, void* argument,
@@ -312,10 +302,6 @@ bool device_status(int fd, Status* status) {
     status->st_mode = S_IFCHR | 0660;
     status->st_rdev = makedev(99, file->device->number);
     return true;
-}
-
-mode_t mode_argument(int flags, va_list arguments) {
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 }  // namespace
