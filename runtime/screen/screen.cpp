@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
-#include <string>
 
 #include "runtime/run_time_error.hpp"
+#include "runtime/screen/function_key_line.hpp"
 #include "runtime/screen/redirected_output.hpp"
 
 namespace torvelin::runtime {
@@ -33,6 +33,7 @@ struct Screen::State {
     platform::Frame& frame;
     PrinterEchoLine printer;
     RedirectedOutput redirected;
+    FunctionKeyLine function_keys;
 
     const bool console;  // standard output is the console, decided once
     CursorPosition cursor;
@@ -44,8 +45,6 @@ struct Screen::State {
     int border = 0;  // kept as the colour statement sets it; the host has no border to show it
     std::uint8_t attribute = 0x07;
 
-    bool function_key_flag = false;
-    bool function_key_line_drawn = false;
     bool printer_echo = false;
     std::uint64_t scrolls = 0;
 
@@ -54,6 +53,7 @@ struct Screen::State {
           frame(d.frame()),
           printer(std::move(opener)),
           redirected(h),
+          function_keys(frame),
           console(h.output_is_console()),
           cursor{frame.cursor_row + 1, frame.cursor_column + 1},
           start_shape(frame.cursor_shape) {}
@@ -112,20 +112,9 @@ struct Screen::State {
         cursor = {1, 1};
     }
 
-    // The function-key line is drawn straight into row 25: it is never echoed to the printer,
-    // and nothing of it reaches a redirected standard output.
+    // Only the console shows the function-key line.
     void draw_function_key_line() {
-        if (!console) return;
-        blank_row(screen_height);
-        function_key_line_drawn = function_key_flag;
-        if (!function_key_flag) return;
-        for (int field = 0; field < screen_width / 8; ++field) {
-            const std::string number = std::to_string(field + 1);
-            for (std::size_t i = 0; i < number.size(); ++i) {
-                cell(screen_height, field * 8 + 1 + static_cast<int>(i)).character =
-                    static_cast<std::uint8_t>(number[i]);
-            }
-        }
+        if (console) function_keys.draw(attribute);
     }
 
     void character_output(std::uint8_t byte) {
@@ -374,11 +363,11 @@ void Screen::hide_cursor_mark() {
 }
 
 bool Screen::function_key_line_shown() const {
-    return state_->function_key_flag;
+    return state_->function_keys.shown();
 }
 
 void Screen::toggle_function_key_line() {
-    state_->function_key_flag = !state_->function_key_flag;
+    state_->function_keys.toggle();
 }
 
 bool Screen::printer_echo() const {
@@ -392,11 +381,7 @@ void Screen::toggle_printer_echo() {
 void Screen::restore_state() {
     State& s = *state_;
     if (!s.set_up) return;
-    if (s.function_key_line_drawn) {
-        s.blank_row(screen_height);
-        s.function_key_line_drawn = false;
-    }
-    s.function_key_flag = false;
+    s.function_keys.take_down(s.attribute);
     show_cursor_mark(s.start_shape);
 }
 
