@@ -32,6 +32,7 @@
 #include "runtime/input/terminal_key_source.hpp"
 #include "runtime/lifecycle.hpp"
 #include "runtime/runtime.hpp"
+#include "runtime/runtime_parts.hpp"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "runtime/lifecycle.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/runtime.hpp"
+#include "runtime/runtime_parts.hpp"
 
 namespace torvelin {
 namespace {

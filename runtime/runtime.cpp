@@ -3,7 +3,9 @@
 #include "runtime/files/printer_echo.hpp"
 #include "runtime/numbers/floating_point.hpp"
 #include "runtime/run_time_error.hpp"
+#include "runtime/runtime_parts.hpp"
 #include "runtime/services.hpp"
+#include "runtime/termination.hpp"
 
 namespace torvelin::runtime {
 

@@ -7,33 +7,14 @@
 #include <utility>
 
 #include "runtime/input/keyboard_event_check.hpp"
-#include "runtime/termination.hpp"
 #include "runtime/text.hpp"
-
-namespace torvelin::platform {
-class Display;
-class StandardHandles;
-class FileSystem;
-struct SignalFlags;
-}  // namespace torvelin::platform
 
 namespace torvelin::runtime {
 
-class KeyboardHook;
-class KeySource;
+struct RuntimeParts;  // runtime/runtime_parts.hpp, for the makers of a run time
 class Services;
+class Termination;
 struct ProgramOutcome;
-
-// What the run time is built on: the machine's parts, made by the program's entry (or by a test)
-// and outliving the run time.
-struct RuntimeParts {
-    platform::Display& display;
-    platform::StandardHandles& handles;
-    platform::SignalFlags& signals;
-    KeyboardHook& hook;  // the keyboard events, whatever the keys come from
-    KeySource& keys;
-    platform::FileSystem& files;
-};
 
 // How a print item ends: with ";" (nothing more) or as the last item of its statement.
 enum class Ending { none, line_end };

@@ -12,7 +12,7 @@
 #include "runtime/input/keyboard_event_check.hpp"
 #include "runtime/input/line_input.hpp"
 #include "runtime/key_source.hpp"
-#include "runtime/runtime.hpp"
+#include "runtime/runtime_parts.hpp"
 #include "runtime/screen/output_channel.hpp"
 #include "runtime/screen/screen.hpp"
 

@@ -30,6 +30,7 @@
 #include "runtime/input/keyboard_hook.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/runtime.hpp"
+#include "runtime/runtime_parts.hpp"
 #include "tests/support/cp437_text.hpp"
 #include "tests/support/file_fixture.hpp"
 #include "tests/support/program_runs.hpp"

@@ -13,6 +13,7 @@
 #include "runtime/input/keyboard_hook.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/runtime.hpp"
+#include "runtime/runtime_parts.hpp"
 #include "runtime/screen/output_channel.hpp"
 #include "tests/support/file_fixture.hpp"
 #include "tests/support/scripted_keys.hpp"
