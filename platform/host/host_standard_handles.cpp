@@ -72,25 +72,35 @@ bool HostStandardHandles::fill_input() {
 
 // Until the input can be read (it has bytes, is at its end or has failed), or false when the
 // wait is cut short. A writer that never writes must not keep a break, a termination or a
-// keyboard event waiting. A break or termination asked for before the wait (the output's
-// writes take the signal's interruption) would interrupt nothing, so the flags are looked at
-// before each wait as well as after an interrupted one.
+// keyboard event waiting. A signal taken by another thread (the input thread) interrupts nothing
+// here, and one taken here before the wait (the output's writes take the interruption)
+// interrupts no wait: the signals' counter, emptied before the flags are looked at, ends the
+// wait for every signal handled after that look.
 bool HostStandardHandles::wait_for_input() {
     const SignalFlags& signals = signal_flags();
+    const int signal_wake = signal_read_wake_fd();
     for (;;) {
+        take_wakes(signal_wake);
         if (signals.break_requested || signals.termination_requested) return false;
-        pollfd waits[] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
+        pollfd waits[] = {
+            {STDIN_FILENO, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {signal_wake, POLLIN, 0}};
+        if (::poll(waits, 3, -1) < 0) {
             if (errno != EINTR) return true;  // the read reports what is wrong
             continue;
         }
         if ((waits[1].revents & POLLIN) != 0) {
-            std::uint64_t wakes = 0;
-            (void)!::read(wake_fd_, &wakes, sizeof wakes);
+            take_wakes(wake_fd_);
             return false;
         }
+        // A signal that asks for nothing here (a resize) leaves the wait as it was.
+        if ((waits[2].revents & POLLIN) != 0) continue;
         return true;
     }
+}
+
+void HostStandardHandles::take_wakes(int counter) {
+    std::uint64_t wakes = 0;
+    if (counter >= 0) (void)!::read(counter, &wakes, sizeof wakes);
 }
 
 void HostStandardHandles::give_back_unread_input() {

@@ -21,7 +21,8 @@ namespace torvelin::platform {
 //
 // A read that waits for a pipe's writer also ends when another thread calls
 // cut_input_wait_short() (the keyboard has an event: a break typed at the terminal must not
-// wait for the writer's next line).
+// wait for the writer's next line), and at a break or termination signal, whichever thread
+// takes it.
 class HostStandardHandles : public StandardHandles {
 public:
     HostStandardHandles();
@@ -49,6 +50,8 @@ private:
     static bool output_has_room();
     bool fill_input();
     bool wait_for_input();
+    // Empties an event counter (a negative one is none).
+    static void take_wakes(int counter);
     void give_back_unread_input();
 
     bool input_is_console_;

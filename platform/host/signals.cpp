@@ -1,11 +1,13 @@
 #include "platform/host/signals.hpp"
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <iterator>
 #include <system_error>
 
@@ -17,15 +19,21 @@ namespace {
 SignalFlags flags;
 std::atomic<int> wake_read{-1};
 std::atomic<int> wake_write{-1};
+std::atomic<int> read_wake{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// A full pipe already holds a wake, so a write that finds it full is dropped.
+// A full pipe already holds a wake, so a write that finds it full is dropped; so is one to a
+// counter that nobody emptied for 2^64-1 wakes.
 void wake_threads() {
-    const int fd = wake_write.load();
-    if (fd < 0) return;
     const int saved = errno;
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    if (const int fd = wake_write.load(); fd >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    }
+    if (const int fd = read_wake.load(); fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(fd, &one, sizeof one);
+    }
     errno = saved;
 }
 
@@ -107,6 +115,10 @@ int signal_wake_fd() {
     return wake_read.load();
 }
 
+int signal_read_wake_fd() {
+    return read_wake.load();
+}
+
 void drain_signal_wakes() {
     const int fd = wake_read.load();
     char bytes[64];
@@ -119,8 +131,16 @@ SignalHandlers::SignalHandlers() {
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::system_error(errno, std::generic_category(), "making the signals' wake pipe");
     }
+    const int counter = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (counter < 0) {
+        const int error = errno;
+        close(wake[0]);
+        close(wake[1]);
+        throw std::system_error(error, std::generic_category(), "making the signals' read wake");
+    }
     wake_read = wake[0];
     wake_write = wake[1];
+    read_wake = counter;
     for (std::size_t i = 0; i < std::size(handled); ++i) {
         const int number = handled[i];
         struct sigaction action {};
@@ -142,6 +162,7 @@ SignalHandlers::~SignalHandlers() {
         sigaction(handled[i], &previous_[i], nullptr);
     close(wake_read.exchange(-1));
     close(wake_write.exchange(-1));
+    close(read_wake.exchange(-1));
 }
 
 void end_by_signal(int number) {

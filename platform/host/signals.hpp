@@ -29,12 +29,18 @@ SignalFlags& signal_flags();
 int signal_wake_fd();
 // Empties that pipe, once the thread it woke has seen it.
 void drain_signal_wakes();
+// A signal interrupts only the thread it is delivered to: a read asleep on one thread while the
+// input thread takes the signal would sleep on. So each handled signal also adds one to this
+// event counter, which such a read watches beside its input and empties before it looks at the
+// flags (one such reader at a time). -1 while no handlers are installed.
+int signal_read_wake_fd();
 
 // Installs the program's handlers, and the pipe they wake threads through, and gives the previous
 // ones back when destroyed. SIGPIPE and SIGXFSZ are ignored, so that a failed write is an
 // ordinary write failure. A stop gives the terminal back before the process stops and a continue
 // takes it again; a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal
-// back, then takes its default action. Throws std::system_error when the pipe cannot be made.
+// back, then takes its default action. Throws std::system_error when the pipe or the counter
+// cannot be made.
 class SignalHandlers {
 public:
     SignalHandlers();

@@ -44,40 +44,59 @@ extern "C" void on_claim_tick(int) {}
 
 // The driver's claim sleeps until the port is free and only a signal wakes it (with EINTR).
 // While one claim is under way, this thread gets SIGALRM every tick, handled without restart.
-// Deleting the timer delivers any tick still pending before the handler is given back.
+// Deleting the timer delivers any tick still pending before the handler is given back. A
+// ticker that cannot be set up throws PortFailure: a claim without its ticks could sleep for
+// ever, deaf to the user's requests.
 class ClaimTicker {
 public:
     explicit ClaimTicker(const std::string& device) {
-        struct sigaction action {};
-        sigemptyset(&action.sa_mask);
-        action.sa_handler = on_claim_tick;
-        sigaction(SIGALRM, &action, &previous_action_);
-        sigset_t alarm;
-        sigemptyset(&alarm);
-        sigaddset(&alarm, SIGALRM);
-        pthread_sigmask(SIG_UNBLOCK, &alarm, &previous_mask_);
-
+        take_signal(device);
         sigevent event{};
         event.sigev_notify = SIGEV_THREAD_ID;
         event.sigev_signo = SIGALRM;
         event.sigev_notify_thread_id = gettid();
-        const itimerspec every_tick{{0, claim_tick_ns}, {0, claim_tick_ns}};
         if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
             const int error = errno;
-            give_back();
-            throw PortFailure(device + ": claim: " + std::system_category().message(error));
+            give_back_signal();
+            throw failure(device, "wake-up timer", error);
         }
-        timer_settime(timer_, 0, &every_tick, nullptr);
+        const itimerspec every_tick{{0, claim_tick_ns}, {0, claim_tick_ns}};
+        if (timer_settime(timer_, 0, &every_tick, nullptr) != 0) {
+            const int error = errno;
+            timer_delete(timer_);
+            give_back_signal();
+            throw failure(device, "wake-up timer", error);
+        }
     }
     ~ClaimTicker() {
         timer_delete(timer_);
-        give_back();
+        give_back_signal();
     }
     ClaimTicker(const ClaimTicker&) = delete;
     ClaimTicker& operator=(const ClaimTicker&) = delete;
 
 private:
-    void give_back() {
+    static PortFailure failure(const std::string& device, const char* what, int error) {
+        return PortFailure(device + ": claim: " + what + ": " +
+                           std::system_category().message(error));
+    }
+
+    void take_signal(const std::string& device) {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = on_claim_tick;
+        if (sigaction(SIGALRM, &action, &previous_action_) != 0)
+            throw failure(device, "wake-up signal", errno);
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        if (const int error = pthread_sigmask(SIG_UNBLOCK, &alarm, &previous_mask_); error != 0) {
+            sigaction(SIGALRM, &previous_action_, nullptr);
+            throw failure(device, "wake-up signal", error);
+        }
+    }
+
+    void give_back_signal() {
         pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
         sigaction(SIGALRM, &previous_action_, nullptr);
     }

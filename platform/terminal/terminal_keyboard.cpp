@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -58,6 +59,8 @@ TerminalKeyboard::TerminalKeyboard(int fd, const std::string& terminal_type, Key
         bytes_typed_before_ = static_cast<std::size_t>(queued);
     try {
         reader_ = std::thread([this] {
+            // Named for whoever lists the program's threads (ps -L, top -H, a debugger).
+            pthread_setname_np(pthread_self(), "keyboard");
             // A failure on the input thread must not end the process with the terminal raw:
             // the input ends instead, and the program with it.
             try {

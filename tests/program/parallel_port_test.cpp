@@ -3,6 +3,7 @@
 // with no port, several ports under auto, a typed address where no port is.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -111,6 +112,27 @@ TEST(ParallelPortProgram, APortHeldElsewhereIsWaitedForAShortTimeOnly) {
               "torvelin: TORVELIN_PORT: /dev/parport0: held by another program or by the printer "
               "driver lp (given up after 2 s)\n");
     EXPECT_FALSE(std::filesystem::exists(run.dump()));
+    EXPECT_TRUE(run.pin_accesses().empty());
+}
+
+// A claim that cannot set up the timer that wakes it (here no signal may be queued: the limit of
+// pending signals is 0) could sleep for ever behind another holder: one line and status 2,
+// before the first screen.
+TEST(ParallelPortProgram, AClaimWithoutItsWakeUpTimerEndsWithOneLine) {
+    DoubleRun run;
+    const auto no_queued_signals = [] {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_SIGPENDING, &none);
+    };
+    const auto result =
+        run_redirected(run.directory.path(),
+                       run.environment("/dev/parport0" + card_option(), "ppdev:/dev/parport0"),
+                       one_card, {}, {}, no_queued_signals);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "torvelin: TORVELIN_PORT: /dev/parport0: claim: wake-up timer: Resource "
+              "temporarily unavailable\n");
     EXPECT_TRUE(run.pin_accesses().empty());
 }
 

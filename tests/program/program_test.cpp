@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -363,18 +364,40 @@ TEST(ProgramInTerminal, XtermIsAskedForAltKeysAsEscAndGivenItsSettingBack) {
     }
 }
 
+// The program in a terminal, its answers read from a FIFO that the test writes and holds open:
+// while the test writes nothing, the program waits for the pipe's writer.
+struct PipedAnswers {
+    TemporaryDirectory directory;
+    std::unique_ptr<PtySession> terminal;
+    int writer = -1;
+
+    PipedAnswers() = default;
+    ~PipedAnswers() {
+        if (writer >= 0) ::close(writer);
+    }
+    PipedAnswers(const PipedAnswers&) = delete;
+    PipedAnswers& operator=(const PipedAnswers&) = delete;
+
+    // Under ASSERT_NO_FATAL_FAILURE.
+    void start() {
+        const std::filesystem::path answers = directory.path() / "answers";
+        ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
+        terminal = PtySession::answering_from(directory.path(), with_card(), answers);
+        writer = ::open(answers.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+    }
+    void answer(const std::string& lines) const {
+        ASSERT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    }
+};
+
 // Answers from a pipe, the screen on the terminal: the terminal is raw and echoes nothing, its
 // keys are dropped, but Alt+P still pauses the dialogue until a key is pressed.
 TEST(ProgramInTerminal, WithRedirectedAnswersTheTerminalGivesOnlyTheKeyboardEvents) {
-    TemporaryDirectory directory;
-    const std::filesystem::path answers = directory.path() / "answers";
-    ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
-    const auto terminal = PtySession::answering_from(directory.path(), with_card(), answers);
-    const int writer = ::open(answers.c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    const auto answer = [writer](const std::string& lines) {
-        ASSERT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    };
+    PipedAnswers piped;
+    ASSERT_NO_FATAL_FAILURE(piped.start());
+    const auto& terminal = piped.terminal;
+    const auto answer = [&piped](const std::string& lines) { piped.answer(lines); };
     ASSERT_TRUE(terminal->wait_for_text("(888 en général): ?"));
     answer("888\n");
     ASSERT_TRUE(terminal->wait_for_text("nom du fichier (sans extension) ?"));
@@ -389,32 +412,94 @@ TEST(ProgramInTerminal, WithRedirectedAnswersTheTerminalGivesOnlyTheKeyboardEven
     ASSERT_TRUE(terminal->wait_for_text("tester une autre carte (O/n?")) << terminal->screen_text();
     answer("n\n");
     EXPECT_EQ(terminal->wait_for_exit(), 0);
-    ::close(writer);
     EXPECT_EQ(terminal->screen_text().find("zz"), std::string::npos) << terminal->screen_text();
-    EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
+    EXPECT_EQ(read_file(piped.directory.path() / "CARTE.CAR"), read_file(sample_card()));
 }
 
 // Ctrl+C on the terminal while the answers' pipe waits for its writer breaks at once, as it does
 // at a question answered from the terminal, and the program ends (no key wait with the answers
 // redirected) while the writer still holds the pipe open.
 TEST(ProgramInTerminal, WithRedirectedAnswersCtrlCBreaksAWaitForThePipesWriter) {
-    TemporaryDirectory directory;
-    const std::filesystem::path answers = directory.path() / "answers";
-    ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
-    const auto terminal = PtySession::answering_from(directory.path(), with_card(), answers);
-    const int writer = ::open(answers.c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    const std::string address = "888\n";
-    ASSERT_EQ(::write(writer, address.data(), address.size()),
-              static_cast<ssize_t>(address.size()));
+    PipedAnswers piped;
+    ASSERT_NO_FATAL_FAILURE(piped.start());
+    const auto& terminal = piped.terminal;
+    ASSERT_NO_FATAL_FAILURE(piped.answer("888\n"));
     ASSERT_TRUE(terminal->wait_for_text("nom du fichier (sans extension) ?"));
     terminal->type("\x03");
     EXPECT_EQ(terminal->wait_for_exit(), 0);
-    ::close(writer);
     const std::string shown = terminal->screen_text();
     EXPECT_NE(shown.find("(sans extension) ? *Rupture*"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Entrée hors"), std::string::npos) << shown;
-    EXPECT_FALSE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
+    EXPECT_FALSE(std::filesystem::exists(piped.directory.path() / "CARTE.CAR"));
+}
+
+// The id of the program's thread with that name (the input thread names itself "keyboard"), or
+// -1. The dialogue's thread is the process's own id.
+pid_t thread_named(pid_t pid, const std::string& name) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        if (read_file(task.path() / "comm") == name + "\n")
+            return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    }
+    return -1;
+}
+
+// Until the thread sleeps in a wait, or the time runs out: a signal sent before would find the
+// wait not begun, and say nothing of how it ends one.
+bool wait_until_asleep(pid_t pid, pid_t thread) {
+    const std::filesystem::path stat =
+        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat";
+    for (int tries = 0; tries < 1000; ++tries) {
+        // The state follows the name in parentheses, which may hold anything.
+        const std::string line = read_file(stat);
+        const std::size_t name_end = line.rfind(')');
+        if (name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// A break or a termination from outside while the answers' pipe waits for its writer ends the
+// wait at once, whichever thread of the program the signal reaches: the dialogue's, asleep in
+// that wait, or the input thread, asleep in its own wait for the terminal. A break writes its
+// report at the question (no key wait with the answers redirected); a termination ends the
+// program without one.
+TEST(ProgramInTerminal, WithRedirectedAnswersASignalToAnyThreadEndsAWaitForThePipesWriter) {
+    struct SignalCase {
+        const char* name;
+        int signal_number;
+        bool to_input_thread;
+    };
+    const SignalCase cases[] = {
+        {"SIGINT to the dialogue's thread", SIGINT, false},
+        {"SIGINT to the input thread", SIGINT, true},
+        {"SIGTERM to the input thread", SIGTERM, true},
+        {"SIGHUP to the input thread", SIGHUP, true},
+        {"SIGTERM to the dialogue's thread", SIGTERM, false},
+    };
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipedAnswers piped;
+        ASSERT_NO_FATAL_FAILURE(piped.start());
+        const auto& terminal = piped.terminal;
+        ASSERT_NO_FATAL_FAILURE(piped.answer("888\n"));
+        ASSERT_TRUE(terminal->wait_for_text("nom du fichier (sans extension) ?"));
+        const pid_t input_thread = thread_named(terminal->pid(), "keyboard");
+        ASSERT_GT(input_thread, 0);
+        ASSERT_TRUE(wait_until_asleep(terminal->pid(), terminal->pid()));
+        ASSERT_TRUE(wait_until_asleep(terminal->pid(), input_thread));
+        ASSERT_EQ(::tgkill(terminal->pid(), c.to_input_thread ? input_thread : terminal->pid(),
+                           c.signal_number),
+                  0);
+        EXPECT_EQ(terminal->wait_for_exit(), 0);
+        const std::string shown = terminal->screen_text();
+        EXPECT_EQ(shown.find("(sans extension) ? *Rupture*") != std::string::npos,
+                  c.signal_number == SIGINT)
+            << shown;
+        EXPECT_EQ(shown.find("Entrée hors"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Appuyez"), std::string::npos) << shown;
+        EXPECT_FALSE(std::filesystem::exists(piped.directory.path() / "CARTE.CAR"));
+    }
 }
 
 // A locale that is not UTF-8 gets no UTF-8: here one not installed, whose character set is
