@@ -27,249 +27,215 @@ bool acts(std::uint8_t byte) {
 
 }  // namespace
 
-struct Screen::State {
-    platform::Display& display;
-    // The display's cells: looked up once, as every byte printed lands there.
-    platform::Frame& frame;
-    PrinterEchoLine printer;
-    RedirectedOutput redirected;
-    FunctionKeyLine function_keys;
-
-    const bool console;  // standard output is the console, decided once
-    CursorPosition cursor;
-    const platform::CursorShape start_shape;
-    bool set_up = false;  // a screen operation has run since start-up
-
-    int foreground = 7;
-    int background = 0;
-    int border = 0;  // kept as the colour statement sets it; the host has no border to show it
-    std::uint8_t attribute = 0x07;
-
-    bool printer_echo = false;
-    std::uint64_t scrolls = 0;
-
-    State(platform::Display& d, platform::StandardHandles& h, PrinterOpener opener)
-        : display(d),
-          frame(d.frame()),
-          printer(std::move(opener)),
-          redirected(h),
-          function_keys(frame),
-          console(h.output_is_console()),
-          cursor{frame.cursor_row + 1, frame.cursor_column + 1},
-          start_shape(frame.cursor_shape) {}
-
-    platform::Cell& cell(int row, int column) { return frame.at(row - 1, column - 1); }
-
-    // The screen keeps what the system left on it; only a cursor on the function-key line is
-    // lifted into the text window, because printing never writes there.
-    void ensure_set_up() {
-        if (set_up) return;
-        set_up = true;
-        hide_cursor_mark();
-        if (cursor.row == screen_height) {
-            scroll_window();
-            cursor.row = window_bottom;
-        }
-    }
-
-    void blank_row(int row) {
-        for (int column = 1; column <= screen_width; ++column)
-            cell(row, column) = {blank, attribute};
-    }
-
-    void scroll_window() {
-        auto& cells = frame.cells;
-        std::copy(cells.begin() + screen_width,
-                  cells.begin() + std::ptrdiff_t{window_bottom} * screen_width, cells.begin());
-        blank_row(window_bottom);
-        ++scrolls;
-    }
-
-    void display_line_end() {
-        cursor.column = 1;
-        if (cursor.row >= window_bottom) {
-            cursor.row = window_bottom;
-            scroll_window();
-        } else {
-            ++cursor.row;
-        }
-    }
-
-    void put_glyph(std::uint8_t byte) {
-        if (cursor.column == deferred_wrap) display_line_end();
-        cell(cursor.row, cursor.column) = {byte, attribute};
-        ++cursor.column;
-    }
-
-    void echo(std::uint8_t byte) {
-        if (printer_echo && console) printer.write_byte(byte);
-    }
-
-    void redirected_output(std::uint8_t byte) { redirected.write_byte(byte); }
-
-    void clear_text_window() {
-        for (int row = 1; row <= window_bottom; ++row) blank_row(row);
-        cursor = {1, 1};
-    }
-
-    // Only the console shows the function-key line.
-    void draw_function_key_line() {
-        if (console) function_keys.draw(attribute);
-    }
-
-    void character_output(std::uint8_t byte) {
-        if (console) {
-            display_output(byte);
-        } else {
-            redirected_output(byte);
-        }
-    }
-
-    // Writes the text on the display, or sends it to a redirected standard output, one byte at
-    // a time unless it fits on the rest of the row with no control byte in it.
-    void text_output(const Text& text, bool on_display) {
-        hide_cursor_mark();
-        if (text.empty()) return;
-        const bool fits = cursor.column - 1 + static_cast<int>(text.size()) <= screen_width;
-        const bool plain = std::none_of(
-            text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) < blank; });
-        if (on_display && !(printer_echo && console) && fits && plain) {
-            platform::Cell* run = &cell(cursor.row, cursor.column);
-            for (const char c : text) *run++ = {static_cast<std::uint8_t>(c), attribute};
-            cursor.column += static_cast<int>(text.size());
-            return;
-        }
-        for (const char c : text) {
-            const auto byte = static_cast<std::uint8_t>(c);
-            if (on_display) {
-                display_output(byte);
-            } else {
-                redirected_output(byte);
-            }
-        }
-    }
-
-    void hide_cursor_mark() { frame.cursor_visible = false; }
-
-    void display_output(std::uint8_t byte) {
-        if (!acts(byte)) {
-            put_glyph(byte);
-            echo(byte);
-            return;
-        }
-        switch (byte) {
-            case 0x07:
-                display.bell();
-                break;
-            case 0x09:
-                do {
-                    put_glyph(blank);
-                    echo(blank);
-                } while ((cursor.column - 1) % 8 != 0);
-                break;
-            case 0x0A:
-            case 0x0D:
-                display_line_end();
-                echo(carriage_return);
-                break;
-            case 0x0B:
-                cursor = {1, 1};
-                break;
-            case 0x0C:
-                clear_text_window();
-                draw_function_key_line();
-                break;
-            case 0x1C:
-                if (cursor.column < screen_width) {
-                    ++cursor.column;
-                } else if (cursor.row < window_bottom) {
-                    cursor = {cursor.row + 1, 1};
-                }
-                break;
-            case 0x1D:
-                if (cursor.column > 1) {
-                    --cursor.column;
-                } else if (cursor.row > 1) {
-                    cursor = {cursor.row - 1, screen_width};
-                }
-                break;
-            case 0x1E:
-                if (cursor.row > 1) --cursor.row;
-                break;
-            case 0x1F:
-                if (cursor.row < window_bottom) ++cursor.row;
-                break;
-        }
-    }
-
-    // The argument list of set colour: the count of words that follow, then per position a
-    // presence word and, for a given argument, its value. Nothing is stored unless the whole
-    // list is sound.
-    void set_colour(std::span<const std::int16_t> arguments) {
-        if (arguments.empty() || arguments[0] < 0 ||
-            static_cast<std::size_t>(arguments[0]) + 1 > arguments.size()) {
-            raise_error(Error::illegal_function_call);
-        }
-        const auto words = arguments.subspan(1, static_cast<std::size_t>(arguments[0]));
-        constexpr int limits[] = {31, 15, 15};
-        std::optional<int> given[3];
-        std::size_t next = 0;
-        for (int position = 0; position < 3 && next < words.size(); ++position) {
-            if (words[next++] == 0) continue;
-            if (next == words.size()) raise_error(Error::illegal_function_call);
-            const int value = words[next++];
-            if (value < 0 || value > limits[position]) raise_error(Error::illegal_function_call);
-            given[position] = value;
-        }
-        if (next < words.size()) raise_error(Error::illegal_function_call);
-        if (!given[0] && !given[1] && !given[2]) raise_error(Error::illegal_function_call);
-        foreground = given[0].value_or(foreground);
-        background = given[1].value_or(background);
-        border = given[2].value_or(border);
-        attribute = static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) +
-                                              (background & 7) * 16 + (foreground & 15));
-    }
-
-    // The frame's cursor follows the service's, shown or not, so that a terminal with fewer rows
-    // than the screen knows which part of it to show.
-    void place_cursor_mark() {
-        frame.cursor_row = cursor.row - 1;
-        frame.cursor_column = std::min(cursor.column, screen_width) - 1;
-    }
-};
-
 Screen::Screen(platform::Display& display, platform::StandardHandles& handles,
                PrinterOpener open_printer)
-    : state_(std::make_unique<State>(display, handles, std::move(open_printer))) {}
+    : display_(display),
+      frame_(display.frame()),
+      printer_(std::move(open_printer)),
+      redirected_(handles),
+      function_keys_(frame_),
+      console_(handles.output_is_console()),
+      cursor_{frame_.cursor_row + 1, frame_.cursor_column + 1},
+      start_shape_(frame_.cursor_shape) {}
 
-Screen::~Screen() = default;
+platform::Cell& Screen::cell(int row, int column) {
+    return frame_.at(row - 1, column - 1);
+}
+
+// The screen keeps what the system left on it; only a cursor on the function-key line is
+// lifted into the text window, because printing never writes there.
+void Screen::ensure_set_up() {
+    if (set_up_) return;
+    set_up_ = true;
+    hide_cursor_mark();
+    if (cursor_.row == screen_height) {
+        scroll_window();
+        cursor_.row = window_bottom;
+    }
+}
+
+void Screen::blank_row(int row) {
+    for (int column = 1; column <= screen_width; ++column) cell(row, column) = {blank, attribute_};
+}
+
+void Screen::scroll_window() {
+    auto& cells = frame_.cells;
+    std::copy(cells.begin() + screen_width,
+              cells.begin() + std::ptrdiff_t{window_bottom} * screen_width, cells.begin());
+    blank_row(window_bottom);
+    ++scrolls_;
+}
+
+void Screen::move_to_next_line() {
+    cursor_.column = 1;
+    if (cursor_.row >= window_bottom) {
+        cursor_.row = window_bottom;
+        scroll_window();
+    } else {
+        ++cursor_.row;
+    }
+}
+
+void Screen::put_glyph(std::uint8_t byte) {
+    if (cursor_.column == deferred_wrap) move_to_next_line();
+    cell(cursor_.row, cursor_.column) = {byte, attribute_};
+    ++cursor_.column;
+}
+
+void Screen::echo(std::uint8_t byte) {
+    if (printer_echo_ && console_) printer_.write_byte(byte);
+}
+
+void Screen::clear_text_window() {
+    for (int row = 1; row <= window_bottom; ++row) blank_row(row);
+    cursor_ = {1, 1};
+}
+
+// Only the console shows the function-key line.
+void Screen::draw_function_key_line() {
+    if (console_) function_keys_.draw(attribute_);
+}
+
+void Screen::character_output(std::uint8_t byte) {
+    if (console_) {
+        display_output(byte);
+    } else {
+        redirected_.write_byte(byte);
+    }
+}
+
+// Writes the text on the display, or sends it to a redirected standard output, one byte at
+// a time unless it fits on the rest of the row with no control byte in it.
+void Screen::text_output(const Text& text, bool on_display) {
+    hide_cursor_mark();
+    if (text.empty()) return;
+    const bool fits = cursor_.column - 1 + static_cast<int>(text.size()) <= screen_width;
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<std::uint8_t>(c) < blank; });
+    if (on_display && !(printer_echo_ && console_) && fits && plain) {
+        platform::Cell* run = &cell(cursor_.row, cursor_.column);
+        for (const char c : text) *run++ = {static_cast<std::uint8_t>(c), attribute_};
+        cursor_.column += static_cast<int>(text.size());
+        return;
+    }
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (on_display) {
+            display_output(byte);
+        } else {
+            redirected_.write_byte(byte);
+        }
+    }
+}
+
+void Screen::display_output(std::uint8_t byte) {
+    if (!acts(byte)) {
+        put_glyph(byte);
+        echo(byte);
+        return;
+    }
+    switch (byte) {
+        case 0x07:
+            display_.bell();
+            break;
+        case 0x09:
+            do {
+                put_glyph(blank);
+                echo(blank);
+            } while ((cursor_.column - 1) % 8 != 0);
+            break;
+        case 0x0A:
+        case 0x0D:
+            move_to_next_line();
+            echo(carriage_return);
+            break;
+        case 0x0B:
+            cursor_ = {1, 1};
+            break;
+        case 0x0C:
+            clear_text_window();
+            draw_function_key_line();
+            break;
+        case 0x1C:
+            if (cursor_.column < screen_width) {
+                ++cursor_.column;
+            } else if (cursor_.row < window_bottom) {
+                cursor_ = {cursor_.row + 1, 1};
+            }
+            break;
+        case 0x1D:
+            if (cursor_.column > 1) {
+                --cursor_.column;
+            } else if (cursor_.row > 1) {
+                cursor_ = {cursor_.row - 1, screen_width};
+            }
+            break;
+        case 0x1E:
+            if (cursor_.row > 1) --cursor_.row;
+            break;
+        case 0x1F:
+            if (cursor_.row < window_bottom) ++cursor_.row;
+            break;
+    }
+}
+
+// The frame's cursor follows the service's, shown or not, so that a terminal with fewer rows
+// than the screen knows which part of it to show.
+void Screen::place_cursor_mark() {
+    frame_.cursor_row = cursor_.row - 1;
+    frame_.cursor_column = std::min(cursor_.column, screen_width) - 1;
+}
 
 void Screen::clear_screen(std::int16_t mode) {
     if (mode < -1 || mode > 2) raise_error(Error::illegal_function_call);
-    state_->ensure_set_up();
-    state_->hide_cursor_mark();
+    ensure_set_up();
+    hide_cursor_mark();
     switch (mode) {
         case -1:
         case 0:
-            state_->clear_text_window();
-            state_->draw_function_key_line();
+            clear_text_window();
+            draw_function_key_line();
             break;
         case 2:
-            state_->clear_text_window();
+            clear_text_window();
             break;
         default:  // 1: nothing in a text mode
             break;
     }
-    state_->place_cursor_mark();
+    place_cursor_mark();
 }
 
+// The argument list of set colour: the count of words that follow, then per position a
+// presence word and, for a given argument, its value. Nothing is stored unless the whole
+// list is sound.
 void Screen::set_colour(std::span<const std::int16_t> arguments) {
-    state_->ensure_set_up();
-    state_->set_colour(arguments);
+    ensure_set_up();
+    if (arguments.empty() || arguments[0] < 0 ||
+        static_cast<std::size_t>(arguments[0]) + 1 > arguments.size()) {
+        raise_error(Error::illegal_function_call);
+    }
+    const auto words = arguments.subspan(1, static_cast<std::size_t>(arguments[0]));
+    constexpr int limits[] = {31, 15, 15};
+    std::optional<int> given[3];
+    std::size_t next = 0;
+    for (int position = 0; position < 3 && next < words.size(); ++position) {
+        if (words[next++] == 0) continue;
+        if (next == words.size()) raise_error(Error::illegal_function_call);
+        const int value = words[next++];
+        if (value < 0 || value > limits[position]) raise_error(Error::illegal_function_call);
+        given[position] = value;
+    }
+    if (next < words.size()) raise_error(Error::illegal_function_call);
+    if (!given[0] && !given[1] && !given[2]) raise_error(Error::illegal_function_call);
+    foreground_ = given[0].value_or(foreground_);
+    background_ = given[1].value_or(background_);
+    border_ = given[2].value_or(border_);
+    attribute_ = static_cast<std::uint8_t>((foreground_ >= 16 ? 0x80 : 0) + (background_ & 7) * 16 +
+                                           (foreground_ & 15));
 }
 
 int Screen::column() const {
-    return state_->console ? state_->cursor.column : state_->redirected.column();
+    return console_ ? cursor_.column : redirected_.column();
 }
 
 int Screen::width() const {
@@ -277,33 +243,33 @@ int Screen::width() const {
 }
 
 void Screen::write_text(const Text& text) {
-    state_->ensure_set_up();
-    state_->text_output(text, state_->console);
-    state_->place_cursor_mark();
-    if (state_->console) state_->display.frame_changed();
+    ensure_set_up();
+    text_output(text, console_);
+    place_cursor_mark();
+    if (console_) display_.frame_changed();
 }
 
 void Screen::write_byte(std::uint8_t byte) {
-    state_->ensure_set_up();
-    state_->hide_cursor_mark();
-    state_->character_output(byte);
-    state_->place_cursor_mark();
-    if (state_->console) state_->display.frame_changed();
+    ensure_set_up();
+    hide_cursor_mark();
+    character_output(byte);
+    place_cursor_mark();
+    if (console_) display_.frame_changed();
 }
 
 void Screen::write_text_on_display(const Text& text) {
-    state_->ensure_set_up();
-    state_->text_output(text, true);
-    state_->place_cursor_mark();
-    state_->display.frame_changed();
+    ensure_set_up();
+    text_output(text, true);
+    place_cursor_mark();
+    display_.frame_changed();
 }
 
 void Screen::write_byte_on_display(std::uint8_t byte) {
-    state_->ensure_set_up();
-    state_->hide_cursor_mark();
-    state_->display_output(byte);
-    state_->place_cursor_mark();
-    state_->display.frame_changed();
+    ensure_set_up();
+    hide_cursor_mark();
+    display_output(byte);
+    place_cursor_mark();
+    display_.frame_changed();
 }
 
 void Screen::line_end() {
@@ -311,78 +277,76 @@ void Screen::line_end() {
 }
 
 CursorPosition Screen::cursor() const {
-    return state_->cursor;
+    return cursor_;
 }
 
 void Screen::move_cursor(CursorPosition position) {
-    state_->cursor = position;
-    state_->place_cursor_mark();
+    cursor_ = position;
+    place_cursor_mark();
 }
 
 std::uint8_t Screen::attribute() const {
-    return state_->attribute;
+    return attribute_;
 }
 
 bool Screen::output_is_console() const {
-    return state_->console;
+    return console_;
 }
 
 void Screen::echo_glyph(std::uint8_t byte) {
-    state_->ensure_set_up();
-    state_->put_glyph(byte);
-    state_->place_cursor_mark();
+    ensure_set_up();
+    put_glyph(byte);
+    place_cursor_mark();
 }
 
 void Screen::display_line_end() {
-    state_->ensure_set_up();
-    state_->display_line_end();
-    state_->place_cursor_mark();
+    ensure_set_up();
+    move_to_next_line();
+    place_cursor_mark();
 }
 
 void Screen::redirected_output(std::uint8_t byte) {
-    state_->redirected_output(byte);
+    redirected_.write_byte(byte);
 }
 
 void Screen::printer_output(std::uint8_t byte) {
-    state_->echo(byte);
+    echo(byte);
 }
 
 std::uint64_t Screen::scroll_count() const {
-    return state_->scrolls;
+    return scrolls_;
 }
 
 void Screen::show_cursor_mark(platform::CursorShape shape) {
-    state_->place_cursor_mark();
-    auto& frame = state_->frame;
-    frame.cursor_shape = shape;
-    frame.cursor_visible = true;
+    place_cursor_mark();
+    frame_.cursor_shape = shape;
+    frame_.cursor_visible = true;
 }
 
 void Screen::hide_cursor_mark() {
-    state_->hide_cursor_mark();
+    frame_.cursor_visible = false;
 }
 
 bool Screen::function_key_line_shown() const {
-    return state_->function_keys.shown();
+    return function_keys_.shown();
 }
 
 void Screen::toggle_function_key_line() {
-    state_->function_keys.toggle();
+    function_keys_.toggle();
 }
 
 bool Screen::printer_echo() const {
-    return state_->printer_echo;
+    return printer_echo_;
 }
 
 void Screen::toggle_printer_echo() {
-    state_->printer_echo = !state_->printer_echo;
+    printer_echo_ = !printer_echo_;
 }
 
 void Screen::restore_state() {
-    State& s = *state_;
-    if (!s.set_up) return;
-    s.function_keys.take_down(s.attribute);
-    show_cursor_mark(s.start_shape);
+    if (!set_up_) return;
+    function_keys_.take_down(attribute_);
+    show_cursor_mark(start_shape_);
 }
 
 }  // namespace torvelin::runtime

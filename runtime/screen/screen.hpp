@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <span>
 
 #include "platform/host/standard_handles.hpp"
 #include "platform/terminal/display.hpp"
 #include "runtime/byte_sink.hpp"
 #include "runtime/channel_target.hpp"
+#include "runtime/screen/function_key_line.hpp"
 #include "runtime/screen/printer_echo_line.hpp"
+#include "runtime/screen/redirected_output.hpp"
 #include "runtime/text.hpp"
 
 namespace torvelin::runtime {
@@ -26,7 +26,6 @@ class Screen : public ChannelTarget, public CursorRecord {
 public:
     Screen(platform::Display& display, platform::StandardHandles& handles,
            PrinterOpener open_printer);
-    ~Screen() override;
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
@@ -85,8 +84,39 @@ public:
     void restore_state();
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    platform::Cell& cell(int row, int column);  // 1-based
+    void ensure_set_up();
+    void blank_row(int row);
+    void scroll_window();
+    void move_to_next_line();  // column 1 of the next row, scrolling at the window's bottom
+    void put_glyph(std::uint8_t byte);
+    void echo(std::uint8_t byte);
+    void clear_text_window();
+    void draw_function_key_line();
+    void character_output(std::uint8_t byte);
+    void text_output(const Text& text, bool on_display);
+    void display_output(std::uint8_t byte);
+    void place_cursor_mark();
+
+    platform::Display& display_;
+    // The display's cells: looked up once, as every byte printed lands there.
+    platform::Frame& frame_;
+    PrinterEchoLine printer_;
+    RedirectedOutput redirected_;
+    FunctionKeyLine function_keys_;
+
+    const bool console_;  // standard output is the console, decided once
+    CursorPosition cursor_;
+    const platform::CursorShape start_shape_;
+    bool set_up_ = false;  // a screen operation has run since start-up
+
+    int foreground_ = 7;
+    int background_ = 0;
+    int border_ = 0;  // kept as the colour statement sets it; the host has no border to show it
+    std::uint8_t attribute_ = 0x07;
+
+    bool printer_echo_ = false;
+    std::uint64_t scrolls_ = 0;
 };
 
 }  // namespace torvelin::runtime
