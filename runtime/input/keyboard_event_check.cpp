@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/terminal/display.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {

@@ -3,9 +3,12 @@
 #include <functional>
 
 #include "platform/host/signals.hpp"
-#include "platform/terminal/display.hpp"
 #include "runtime/input/keyboard_hook.hpp"
 #include "runtime/key_source.hpp"
+
+namespace torvelin::platform {
+class Display;
+}  // namespace torvelin::platform
 
 namespace torvelin::runtime {
 
