@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace torvelin::platform {
 
@@ -10,5 +11,16 @@ namespace torvelin::platform {
 struct SetupError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// What `build` returns; a SetupError it throws is thrown again as "VARIABLE: CAUSE", so that the
+// line names the setting that the part being built was read from.
+template <typename Build>
+auto naming_variable(const char* variable, Build build) {
+    try {
+        return build();
+    } catch (const SetupError& error) {
+        throw SetupError(std::string(variable) + ": " + error.what());
+    }
+}
 
 }  // namespace torvelin::platform

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/gpio.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ports/ioctl_retrying.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
@@ -29,14 +29,6 @@ constexpr const char* consumer_name = "torvelin";
 constexpr std::uint64_t output_mask = (1u << reader_output_count) - 1;
 constexpr std::uint64_t bit_of(ReaderSignal signal) {
     return std::uint64_t{1} << static_cast<unsigned>(signal);
-}
-
-int ioctl_retrying(int fd, unsigned long request, void* argument) {
-    int result;
-    do {
-        result = ::ioctl(fd, request, argument);
-    } while (result < 0 && errno == EINTR);
-    return result;
 }
 
 std::string cause_of(int error) {

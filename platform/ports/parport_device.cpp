@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/ports/ioctl_retrying.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
@@ -31,14 +32,6 @@ constexpr unsigned parport_major = 99;
 
 // How often a waiting claim wakes to look at the time and at the user's requests.
 constexpr long claim_tick_ns = 50'000'000;
-
-int ioctl_retrying(int fd, unsigned long request, void* argument) {
-    int result;
-    do {
-        result = ::ioctl(fd, request, argument);
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
 
 extern "C" void on_claim_tick(int) {}
 

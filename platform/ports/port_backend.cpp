@@ -33,15 +33,6 @@ std::string_view lookup(const EnvironmentLookup& environment, const char* name) 
     return value ? std::string_view(value) : std::string_view();
 }
 
-template <typename Build>
-auto under(const char* variable, Build build) {
-    try {
-        return build();
-    } catch (const SetupError& error) {
-        throw SetupError(std::string(variable) + ": " + error.what());
-    }
-}
-
 struct Backend {
     std::unique_ptr<Ports> ports;
     bool hardware;
@@ -102,7 +93,7 @@ std::chrono::microseconds parse_pace(std::string_view text) {
 std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
                                   std::function<bool()> stop_waiting) {
     const std::string_view pace_text = lookup(environment, "TORVELIN_PORT_PACE");
-    const auto chosen_pace = under("TORVELIN_PORT_PACE", [&] {
+    const auto chosen_pace = naming_variable("TORVELIN_PORT_PACE", [&] {
         return pace_text.empty() ? std::optional<std::chrono::microseconds>()
                                  : std::optional(parse_pace(pace_text));
     });
@@ -118,13 +109,13 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
     }
     BackendSettings settings{{std::chrono::seconds(2), std::move(stop_waiting)}, {}};
     if (choice == "devport") {
-        settings.devport_bases = under("TORVELIN_DEVPORT_BASES", [&] {
+        settings.devport_bases = naming_variable("TORVELIN_DEVPORT_BASES", [&] {
             return named_bases(lookup(environment, "TORVELIN_DEVPORT_BASES"));
         });
     }
     Backend backend{make_reader_ports(choice, environment), true};
     if (!backend.ports) {
-        backend = under(port_variable, [&] { return make_backend(choice, settings); });
+        backend = naming_variable(port_variable, [&] { return make_backend(choice, settings); });
     }
 
     std::unique_ptr<Ports> ports = std::move(backend.ports);
@@ -134,7 +125,7 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
 
     const std::string_view log = lookup(environment, "TORVELIN_PORT_LOG");
     if (!log.empty()) {
-        ports = under("TORVELIN_PORT_LOG", [&] {
+        ports = naming_variable("TORVELIN_PORT_LOG", [&] {
             return std::make_unique<LoggedPorts>(std::move(ports), std::string(log));
         });
     }

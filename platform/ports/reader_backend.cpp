@@ -15,19 +15,10 @@ namespace {
 constexpr std::string_view gpio_prefix = "gpio:";
 constexpr std::string_view ftdi_prefix = "ftdi:";
 
-template <typename Build>
-auto under(const char* variable, Build build) {
-    try {
-        return build();
-    } catch (const SetupError& error) {
-        throw SetupError(std::string(variable) + ": " + error.what());
-    }
-}
-
 ReaderWiring wiring_from(const EnvironmentLookup& environment, const char* variable,
                          const ReaderWiring& defaults, unsigned line_limit) {
     const char* text = environment(variable);
-    return under(variable, [&] {
+    return naming_variable(variable, [&] {
         return parse_reader_wiring(text ? std::string_view(text) : std::string_view(), defaults,
                                    line_limit);
     });
@@ -41,7 +32,7 @@ std::unique_ptr<Ports> make_reader_ports(std::string_view choice,
         // The wiring first: a mistyped setting is told even when no chip is at hand.
         const ReaderWiring wiring =
             wiring_from(environment, "TORVELIN_GPIO_LINES", default_gpio_wiring(), gpio_line_limit);
-        return under("TORVELIN_PORT", [&] {
+        return naming_variable("TORVELIN_PORT", [&] {
             return std::make_unique<ReaderPorts>(
                 std::make_unique<GpioReader>(choice.substr(gpio_prefix.size()), wiring));
         });
@@ -49,7 +40,7 @@ std::unique_ptr<Ports> make_reader_ports(std::string_view choice,
     if (choice.starts_with(ftdi_prefix)) {
         const ReaderWiring wiring =
             wiring_from(environment, "TORVELIN_FTDI_PINS", default_ftdi_wiring(), ftdi_pin_limit);
-        return under("TORVELIN_PORT", [&] {
+        return naming_variable("TORVELIN_PORT", [&] {
             return std::make_unique<ReaderPorts>(
                 std::make_unique<FtdiReader>(choice.substr(ftdi_prefix.size()), wiring));
         });

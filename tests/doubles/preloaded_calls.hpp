@@ -1,8 +1,8 @@
 #pragma once
 
 // What every preloaded double needs to stand in front of the C library: the definition it hides,
-// open's optional mode, and its record file. Header-only and file-local, since each double is a
-// library of its own.
+// open and open64 written once, and its record file. Header-only and file-local, since each
+// double is a library of its own.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,6 +25,9 @@ Function next(const char* name) {
 [[maybe_unused]] mode_t mode_argument(int flags, va_list arguments) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
+
+// The type of open and open64.
+using OpenCall = int (*)(const char*, int, ...);
 
 // The file the double records what it was asked to, a flushed line at a time so that a test
 // reads it while the program runs; nothing is recorded when no file is named.
@@ -49,3 +52,16 @@ private:
 
 }  // namespace
 }  // namespace torvelin::doubles
+
+// Defines the C library's entry `name` (open or open64) as the double's: `answer(path, flags,
+// mode, real)` answers for the double's paths and hands the others to `real`, the C library's
+// own. C cannot pass its variable arguments on, hence a definition per entry, made here once.
+#define TORVELIN_DOUBLE_OPEN(name, answer)                                                    \
+    extern "C" int name(const char* path, int flags, ...) {                                   \
+        va_list arguments;                                                                    \
+        va_start(arguments, flags);                                                           \
+        const mode_t mode = torvelin::doubles::mode_argument(flags, arguments);               \
+        va_end(arguments);                                                                    \
+        static const auto real = torvelin::doubles::next<torvelin::doubles::OpenCall>(#name); \
+        return (answer)(path, flags, mode, real);                                             \
+    }

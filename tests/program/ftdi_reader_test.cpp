@@ -3,51 +3,34 @@
 // and records every call that reaches the chip; and once with the real library, on a machine
 // without such an adapter.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
-#include "tests/support/preloaded_double.hpp"
 #include "tests/support/program_runs.hpp"
+#include "tests/support/reader_double.hpp"
 
 namespace torvelin {
 namespace {
 
 using testing_support::Environment;
+using testing_support::expect_card_cut_short;
+using testing_support::expect_every_way_out_ends_with;
 using testing_support::lines_starting;
-using testing_support::preloading;
+using testing_support::on_reader;
+using testing_support::one_card;
+using testing_support::power_down;
 using testing_support::PtySession;
 using testing_support::read_file;
-using testing_support::RedirectedResult;
+using testing_support::ReaderDouble;
+using testing_support::ReaderRun;
+using testing_support::run_on_reader;
 using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
 
-const std::string one_card = "888\n\n\nn\n";
-
-struct FtdiRun {
-    RedirectedResult result;
-    std::string chip_log;  // the double's record
-    std::string port_log;  // the program's
-};
-
-FtdiRun run_on_adapter(const TemporaryDirectory& directory, const std::string& usb,
-                       Environment settings, const std::string& input = one_card) {
-    const auto chip_log = directory.path() / "chip.log";
-    const auto port_log = directory.path() / "ports.log";
-    settings.emplace("TORVELIN_PORT", "ftdi:");
-    settings["TORVELIN_PORT_LOG"] = port_log.string();
-    settings["TORVELIN_FTDI_DOUBLE"] = usb;
-    settings["TORVELIN_FTDI_DOUBLE_LOG"] = chip_log.string();
-    FtdiRun run{
-        run_redirected(directory.path(), preloading(TORVELIN_FTDI_DOUBLE_LIBRARY, settings), input),
-        "", ""};
-    if (std::filesystem::exists(chip_log)) run.chip_log = read_file(chip_log);
-    if (std::filesystem::exists(port_log)) run.port_log = read_file(port_log);
-    return run;
-}
+const ReaderDouble ftdi{TORVELIN_FTDI_DOUBLE_LIBRARY, "TORVELIN_FTDI_DOUBLE", "ftdi:"};
 
 std::string card() {
     return ",card=" + sample_card().string();
@@ -62,14 +45,10 @@ std::string while_driven(const std::string& chip_log, const std::string& outputs
     return lines_starting(chip_log.substr(start, end - start), {"W ", "R "});
 }
 
-// After a reading the card link leaves the card powered; as the program lets the chip go, it
-// powers the card down.
-const std::string power_down = "W 0378 00\n";
-
 TEST(FtdiReader, ReadsCardsAsThePinsCarryThem) {
     TemporaryDirectory directory;
-    const FtdiRun run =
-        run_on_adapter(directory, "0403:6001" + card(), {}, "888\nun\n\no\ndeux\n\nn\n");
+    const ReaderRun run =
+        run_on_reader(ftdi, directory, "0403:6001" + card(), {}, "888\nun\n\no\ndeux\n\nn\n");
     ASSERT_EQ(run.result.exit_status, 0) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
     for (const char* name : {"UN.CAR", "DEUX.CAR"})
@@ -111,7 +90,7 @@ TEST(FtdiReader, DeviceIsFoundAsLsusbNamesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
         TemporaryDirectory directory;
-        const FtdiRun run = run_on_adapter(directory, usb, {{"TORVELIN_PORT", c.port}});
+        const ReaderRun run = run_on_reader(ftdi, directory, usb, {{"TORVELIN_PORT", c.port}});
         EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
         EXPECT_EQ(run.chip_log.rfind(std::string(c.opened) + "\n", 0), 0u) << run.chip_log;
         EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
@@ -136,8 +115,8 @@ TEST(FtdiReader, PinSettingMatchesTheReader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryDirectory directory;
-        const FtdiRun run = run_on_adapter(directory, "0403:6014" + card() + c.wiring,
-                                           {{"TORVELIN_FTDI_PINS", c.setting}});
+        const ReaderRun run = run_on_reader(ftdi, directory, "0403:6014" + card() + c.wiring,
+                                            {{"TORVELIN_FTDI_PINS", c.setting}});
         EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
         EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
         EXPECT_EQ(while_driven(run.chip_log, c.outputs), run.port_log + power_down);
@@ -214,7 +193,7 @@ TEST(FtdiReader, UnusableAdaptersStopBeforeAnyScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryDirectory directory;
-        const FtdiRun run = run_on_adapter(directory, c.usb, c.settings);
+        const ReaderRun run = run_on_reader(ftdi, directory, c.usb, c.settings);
         EXPECT_EQ(run.result.exit_status, 2);
         EXPECT_EQ(run.result.output, "");
         EXPECT_EQ(run.result.errors, "torvelin: " + c.message);
@@ -227,35 +206,8 @@ TEST(FtdiReader, UnusableAdaptersStopBeforeAnyScreen) {
 
 // Whatever ends the program, the chip goes back to its serial mode and is closed.
 TEST(FtdiReader, EveryWayOutGivesTheChipBack) {
-    const std::string given_back = "bitmode reset\nconnector 07\nclose\n";
-    struct Case {
-        const char* what;
-        std::string input;
-    };
-    const Case cases[] = {
-        {"an error report", "888\nA.TXT\n"},
-        {"the end of the input at a question", "888\n"},
-        {"the end of the input after a reading", "888\n\n\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TemporaryDirectory directory;
-        const FtdiRun run = run_on_adapter(directory, "0403:6001" + card(), {}, c.input);
-        EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
-        EXPECT_TRUE(run.chip_log.ends_with(given_back)) << run.chip_log;
-    }
-    // A termination request in the middle of the dialogue, in a terminal.
-    TemporaryDirectory directory;
-    PtySession terminal(
-        directory.path(),
-        preloading(TORVELIN_FTDI_DOUBLE_LIBRARY,
-                   {{"TORVELIN_PORT", "ftdi:"},
-                    {"TORVELIN_FTDI_DOUBLE", "0403:6001" + card()},
-                    {"TORVELIN_FTDI_DOUBLE_LOG", (directory.path() / "chip.log").string()}}));
-    ASSERT_TRUE(terminal.wait_for_text("): ?"));
-    terminal.send_signal(SIGTERM);
-    EXPECT_EQ(terminal.wait_for_exit(), 0);
-    EXPECT_TRUE(read_file(directory.path() / "chip.log").ends_with(given_back));
+    expect_every_way_out_ends_with(ftdi, "0403:6001" + card(),
+                                   "bitmode reset\nconnector 07\nclose\n");
 }
 
 // An adapter unplugged in the middle of a reading ends the program: the file keeps the bits
@@ -273,16 +225,13 @@ TEST(FtdiReader, AdapterUnpluggedDuringAReadEndsTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unplug_after);
         TemporaryDirectory directory;
-        const FtdiRun run = run_on_adapter(
-            directory, "0403:6001" + card() + ",unplug_after=" + std::to_string(c.unplug_after),
-            {});
+        const ReaderRun run = run_on_reader(
+            ftdi, directory,
+            "0403:6001" + card() + ",unplug_after=" + std::to_string(c.unplug_after), {});
         EXPECT_EQ(run.result.exit_status, 2);
         EXPECT_EQ(run.result.errors, c.message);
         EXPECT_EQ(run.result.output.find("disponible"), std::string::npos);
-        const std::string dump = read_file(directory.path() / "CARTE.CAR");
-        EXPECT_GT(dump.size(), 0u);
-        EXPECT_LT(dump.size(), 592u);
-        EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
+        expect_card_cut_short(directory.path() / "CARTE.CAR");
         EXPECT_TRUE(run.chip_log.ends_with("close\n")) << run.chip_log;
     }
 }
@@ -293,9 +242,7 @@ TEST(FtdiReader, AdapterUnpluggedInATerminalGivesTheTerminalBack) {
     TemporaryDirectory directory;
     PtySession terminal(
         directory.path(),
-        preloading(TORVELIN_FTDI_DOUBLE_LIBRARY,
-                   {{"TORVELIN_PORT", "ftdi:"},
-                    {"TORVELIN_FTDI_DOUBLE", "0403:6001" + card() + ",unplug_after=101"}}));
+        on_reader(ftdi, "0403:6001" + card() + ",unplug_after=101", directory.path() / "chip.log"));
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
     terminal.type("888\r\r");
     ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();

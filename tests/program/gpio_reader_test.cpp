@@ -2,56 +2,31 @@
 // character device played by a preloaded double that has the simulated connector behind its
 // lines and records every change of them.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
-#include "tests/support/preloaded_double.hpp"
 #include "tests/support/program_runs.hpp"
+#include "tests/support/reader_double.hpp"
 
 namespace torvelin {
 namespace {
 
 using testing_support::Environment;
+using testing_support::expect_card_cut_short;
+using testing_support::expect_every_way_out_ends_with;
 using testing_support::lines_starting;
-using testing_support::preloading;
-using testing_support::PtySession;
+using testing_support::power_down;
 using testing_support::read_file;
-using testing_support::RedirectedResult;
-using testing_support::run_redirected;
+using testing_support::ReaderDouble;
+using testing_support::ReaderRun;
+using testing_support::run_on_reader;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
 
 const std::string chip = "/dev/gpiochip0";
-const std::string one_card = "888\n\n\nn\n";
-// After a reading the program leaves the lines as the card link last set them, powering the card;
-// as it lets the lines go, it powers the card down.
-const std::string power_down = "W 0378 00\n";
-
-struct GpioRun {
-    RedirectedResult result;
-    std::string chip_log;  // the double's record
-    std::string port_log;  // the program's
-};
-
-// Runs the program on `gpio:` + the chip, the double answering for `chip_setting`.
-GpioRun run_on_chip(const TemporaryDirectory& directory, const std::string& chip_setting,
-                    Environment settings, const std::string& input = one_card) {
-    const auto chip_log = directory.path() / "chip.log";
-    const auto port_log = directory.path() / "ports.log";
-    settings.emplace("TORVELIN_PORT", "gpio:" + chip);
-    settings["TORVELIN_PORT_LOG"] = port_log.string();
-    settings["TORVELIN_GPIO_DOUBLE"] = chip_setting;
-    settings["TORVELIN_GPIO_DOUBLE_LOG"] = chip_log.string();
-    GpioRun run{
-        run_redirected(directory.path(), preloading(TORVELIN_GPIO_DOUBLE_LIBRARY, settings), input),
-        "", ""};
-    if (std::filesystem::exists(chip_log)) run.chip_log = read_file(chip_log);
-    if (std::filesystem::exists(port_log)) run.port_log = read_file(port_log);
-    return run;
-}
+const ReaderDouble gpio{TORVELIN_GPIO_DOUBLE_LIBRARY, "TORVELIN_GPIO_DOUBLE", "gpio:" + chip};
 
 std::string with_card(const std::string& options = "") {
     return chip + ",card=" + sample_card().string() + options;
@@ -66,7 +41,8 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 TEST(GpioReader, ReadsCardsAsTheLinesCarryThem) {
     TemporaryDirectory directory;
-    const GpioRun run = run_on_chip(directory, with_card(), {}, "888\nun\n\no\ndeux\n\nn\n");
+    const ReaderRun run =
+        run_on_reader(gpio, directory, with_card(), {}, "888\nun\n\no\ndeux\n\nn\n");
     ASSERT_EQ(run.result.exit_status, 0) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
     for (const char* name : {"UN.CAR", "DEUX.CAR"})
@@ -90,7 +66,7 @@ TEST(GpioReader, ChipIsNamedByPathNumberNameOrLabel) {
         const std::string chips =
             "/dev/gpiochip1,label=other;/dev/gpiochip3,label=pinctrl-rp1,card=" +
             sample_card().string();
-        const GpioRun run = run_on_chip(directory, chips, {{"TORVELIN_PORT", name}});
+        const ReaderRun run = run_on_reader(gpio, directory, chips, {{"TORVELIN_PORT", name}});
         EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
         EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
     }
@@ -126,7 +102,8 @@ TEST(GpioReader, WiringSettingMatchesTheReader) {
         SCOPED_TRACE(c.what);
         TemporaryDirectory directory;
         const std::string chips = c.card ? with_card(c.wiring) : chip + c.wiring;
-        const GpioRun run = run_on_chip(directory, chips, {{"TORVELIN_GPIO_LINES", c.setting}});
+        const ReaderRun run =
+            run_on_reader(gpio, directory, chips, {{"TORVELIN_GPIO_LINES", c.setting}});
         EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
         // The connector tells the present switch and the data as its own wiring has them; the
         // program agrees only when its setting matches that wiring.
@@ -188,7 +165,7 @@ TEST(GpioReader, UnusableChipsStopBeforeAnyScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryDirectory directory;
-        const GpioRun run = run_on_chip(directory, c.chips, c.settings);
+        const ReaderRun run = run_on_reader(gpio, directory, c.chips, c.settings);
         EXPECT_EQ(run.result.exit_status, 2);
         EXPECT_EQ(run.result.output, "");
         EXPECT_EQ(run.result.errors.rfind("torvelin: " + c.message, 0), 0u) << run.result.errors;
@@ -200,48 +177,18 @@ TEST(GpioReader, UnusableChipsStopBeforeAnyScreen) {
 
 // Whatever ends the program, the lines are released, the card unpowered.
 TEST(GpioReader, EveryWayOutReleasesTheLines) {
-    struct Case {
-        const char* what;
-        std::string input;
-    };
-    const Case cases[] = {
-        {"an error report", "888\nA.TXT\n"},
-        {"the end of the input at a question", "888\n"},
-        {"the end of the input after a reading", "888\n\n\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TemporaryDirectory directory;
-        const GpioRun run = run_on_chip(directory, with_card(), {}, c.input);
-        EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
-        EXPECT_TRUE(run.chip_log.ends_with("release outputs 00\n")) << run.chip_log;
-    }
-    // A termination request in the middle of the dialogue, in a terminal.
-    TemporaryDirectory directory;
-    PtySession terminal(
-        directory.path(),
-        preloading(TORVELIN_GPIO_DOUBLE_LIBRARY,
-                   {{"TORVELIN_PORT", "gpio:" + chip},
-                    {"TORVELIN_GPIO_DOUBLE", with_card()},
-                    {"TORVELIN_GPIO_DOUBLE_LOG", (directory.path() / "chip.log").string()}}));
-    ASSERT_TRUE(terminal.wait_for_text("): ?"));
-    terminal.send_signal(SIGTERM);
-    EXPECT_EQ(terminal.wait_for_exit(), 0);
-    EXPECT_TRUE(read_file(directory.path() / "chip.log").ends_with("release outputs 00\n"));
+    expect_every_way_out_ends_with(gpio, with_card(), "release outputs 00\n");
 }
 
 // A chip that goes in the middle of a reading (a USB GPIO adapter unplugged) ends the program:
 // the file keeps the bits read until then, and nothing says that a card was read.
 TEST(GpioReader, ChipGoneDuringAReadEndsTheProgram) {
     TemporaryDirectory directory;
-    const GpioRun run = run_on_chip(directory, with_card(",removed_after=100"), {});
+    const ReaderRun run = run_on_reader(gpio, directory, with_card(",removed_after=100"), {});
     EXPECT_EQ(run.result.exit_status, 2);
     EXPECT_EQ(run.result.errors, "torvelin: /dev/gpiochip0: line write: No such device\n");
     EXPECT_EQ(run.result.output.find("disponible"), std::string::npos);
-    const std::string dump = read_file(directory.path() / "CARTE.CAR");
-    EXPECT_LT(dump.size(), 592u);
-    EXPECT_GT(dump.size(), 0u);
-    EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
+    expect_card_cut_short(directory.path() / "CARTE.CAR");
 }
 
 }  // namespace

@@ -36,10 +36,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/doubles/double_settings.hpp"
 #include "tests/doubles/preloaded_calls.hpp"
 #include "tests/doubles/wired_connector.hpp"
 
 namespace {
+
+using torvelin::doubles::setting_entries;
 
 using torvelin::doubles::data;
 using torvelin::doubles::present;
@@ -78,38 +81,20 @@ std::map<ftdi_context*, Context>* contexts = nullptr;
 bool usb_fails = false;
 torvelin::doubles::RecordFile recorded;
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
-
 void configure() {
     chips = new std::vector<std::unique_ptr<Chip>>;
     contexts = new std::map<ftdi_context*, Context>;
     recorded.open_named_by("TORVELIN_FTDI_DOUBLE_LOG");
-    const char* setting = std::getenv("TORVELIN_FTDI_DOUBLE");
-    for (const std::string& text : split(setting != nullptr ? setting : "", ';')) {
-        if (text.empty()) continue;
-        if (text == "no_usb") {
+    for (const auto& [ids, options] : setting_entries("TORVELIN_FTDI_DOUBLE")) {
+        if (ids == "no_usb") {
             usb_fails = true;
             continue;
         }
-        const std::vector<std::string> items = split(text, ',');
         auto chip = std::make_unique<Chip>();
-        const std::size_t colon = items[0].find(':');
-        chip->vendor = std::stoi(items[0].substr(0, colon), nullptr, 16);
-        chip->product = std::stoi(items[0].substr(colon + 1), nullptr, 16);
-        for (std::size_t i = 1; i < items.size(); ++i) {
-            const std::size_t equals = items[i].find('=');
-            const std::string key = items[i].substr(0, equals);
-            const std::string value =
-                equals == std::string::npos ? "" : items[i].substr(equals + 1);
+        const std::size_t colon = ids.find(':');
+        chip->vendor = std::stoi(ids.substr(0, colon), nullptr, 16);
+        chip->product = std::stoi(ids.substr(colon + 1), nullptr, 16);
+        for (const auto& [key, value] : options) {
             if (chip->connector.wire(key, value)) continue;
             if (key == "serial") {
                 chip->serial = value;
@@ -127,7 +112,7 @@ void configure() {
             } else if (key == "unplug_after") {
                 chip->unplug_after = std::stol(value);
             } else {
-                std::fprintf(stderr, "ftdi double: unknown option %s\n", items[i].c_str());
+                std::fprintf(stderr, "ftdi double: unknown option %s\n", key.c_str());
                 std::abort();
             }
         }

@@ -11,7 +11,7 @@
 //                     present, and whether the signal is active at the low level (defaults:
 //                     17 27 22 23 24 25:low, the present switch closing to ground)
 //   busy=N:CONSUMER   line N is already requested by another program called CONSUMER
-//   refuse=ERRNO      open fails with ENOENT or EACCES
+//   refuse=ERRNO      open fails with ENOENT, EACCES or ENODEV
 //   removed_after=N   the chip goes away after N reads or writes of line values: the request's
 //                     calls then fail with ENODEV, as after a USB adapter is unplugged
 // An input line that nothing drives reads its pull (up or down) when the request asked for
@@ -40,13 +40,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/doubles/double_settings.hpp"
 #include "tests/doubles/preloaded_calls.hpp"
 #include "tests/doubles/wired_connector.hpp"
 
 namespace {
 
-using torvelin::doubles::mode_argument;
+using torvelin::doubles::errno_named;
 using torvelin::doubles::next;
+using torvelin::doubles::setting_entries;
 
 using torvelin::doubles::data;
 using torvelin::doubles::present;
@@ -91,24 +93,6 @@ std::size_t listing_next = 0;
 dirent listing_entry;
 dirent64 listing_entry64;
 
-int errno_named(const std::string& name) {
-    if (name == "ENOENT") return ENOENT;
-    if (name == "EACCES") return EACCES;
-    std::fprintf(stderr, "gpio double: unknown errno %s\n", name.c_str());
-    std::abort();
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
-
 bool configuring = false;  // reading a card image opens files too: those pass through
 
 void configure() {
@@ -117,18 +101,11 @@ void configure() {
     chip_files = new std::map<int, Chip*>;
     requests = new std::map<int, Request>;
     recorded.open_named_by("TORVELIN_GPIO_DOUBLE_LOG");
-    const char* setting = std::getenv("TORVELIN_GPIO_DOUBLE");
-    for (const std::string& text : split(setting != nullptr ? setting : "", ';')) {
-        if (text.empty()) continue;
-        const std::vector<std::string> items = split(text, ',');
+    for (const auto& [path, options] : setting_entries("TORVELIN_GPIO_DOUBLE")) {
         auto chip = std::make_unique<Chip>();
-        chip->path = items[0];
+        chip->path = path;
         chip->name = chip->path.substr(chip->path.rfind('/') + 1);
-        for (std::size_t i = 1; i < items.size(); ++i) {
-            const std::string& item = items[i];
-            const std::size_t equals = item.find('=');
-            const std::string key = item.substr(0, equals);
-            const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
+        for (const auto& [key, value] : options) {
             if (chip->connector.wire(key, value)) continue;
             if (key == "name") {
                 chip->name = value;
@@ -147,7 +124,7 @@ void configure() {
             } else if (key == "removed_after") {
                 chip->removed_after = std::stol(value);
             } else {
-                std::fprintf(stderr, "gpio double: unknown option %s\n", item.c_str());
+                std::fprintf(stderr, "gpio double: unknown option %s\n", key.c_str());
                 std::abort();
             }
         }
@@ -352,7 +329,7 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
     }
 }
 
-int open_chip(const char* path, int flags, mode_t mode, int (*real)(const char*, int, ...)) {
+int open_chip(const char* path, int flags, mode_t mode, torvelin::doubles::OpenCall real) {
     ensure_configured();
     std::lock_guard guard(lock);
     Chip* chip = chip_at(path);
@@ -380,23 +357,8 @@ const Chip* listed_chip(std::size_t index) {
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_argument(flags, arguments);
-    va_end(arguments);
-    static const auto real = next<int (*)(const char*, int, ...)>("open");
-    return open_chip(path, flags, mode, real);
-}
-
-int open64(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_argument(flags, arguments);
-    va_end(arguments);
-    static const auto real = next<int (*)(const char*, int, ...)>("open64");
-    return open_chip(path, flags, mode, real);
-}
+TORVELIN_DOUBLE_OPEN(open, open_chip)
+TORVELIN_DOUBLE_OPEN(open64, open_chip)
 
 int close(int fd) {
     static const auto real = next<int (*)(int)>("close");

@@ -32,23 +32,23 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ports/card_image.hpp"
 #include "platform/ports/sim_connector.hpp"
+#include "tests/doubles/double_settings.hpp"
 #include "tests/doubles/preloaded_calls.hpp"
 
 namespace {
 
-using torvelin::doubles::mode_argument;
+using torvelin::doubles::errno_named;
 using torvelin::doubles::next;
+using torvelin::doubles::setting_entries;
 
 using Clock = std::chrono::steady_clock;
 using torvelin::platform::SimConnector;
@@ -87,38 +87,16 @@ std::vector<std::unique_ptr<Device>>* devices = nullptr;
 std::map<int, OpenFile>* open_files = nullptr;
 torvelin::doubles::RecordFile recorded;
 
-int errno_named(const std::string& name) {
-    if (name == "ENOENT") return ENOENT;
-    if (name == "EACCES") return EACCES;
-    if (name == "ENODEV") return ENODEV;
-    return EIO;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) {
-        if (!part.empty()) parts.push_back(part);
-    }
-    return parts;
-}
-
 void configure() {
     devices = new std::vector<std::unique_ptr<Device>>();
     open_files = new std::map<int, OpenFile>();
-    const char* setting = std::getenv("TORVELIN_PPDEV_DOUBLE");
-    for (const std::string& entry : split(setting ? setting : "", ';')) {
-        const std::vector<std::string> fields = split(entry, ',');
+    for (const auto& [path, options] : setting_entries("TORVELIN_PPDEV_DOUBLE")) {
         auto device = std::make_unique<Device>();
-        device->path = fields[0];
+        device->path = path;
         const std::size_t digits = device->path.find_last_not_of("0123456789") + 1;
         if (digits < device->path.size())
             device->number = static_cast<unsigned>(std::stoul(device->path.substr(digits)));
-        for (std::size_t i = 1; i < fields.size(); ++i) {
-            const std::string& field = fields[i];
-            const std::size_t equals = field.find('=');
-            const std::string key = field.substr(0, equals);
-            const std::string value = equals == std::string::npos ? "" : field.substr(equals + 1);
+        for (const auto& [key, value] : options) {
             if (key == "base") device->base = static_cast<std::uint16_t>(std::stoul(value));
             if (key == "card") device->card = torvelin::platform::read_card_image(value);
             if (key == "held") {
@@ -273,7 +251,7 @@ int ppdev_ioctl(OpenFile& file, unsigned long request, void* argument,
     }
 }
 
-int open_device(const char* path, int flags, mode_t mode, int (*real)(const char*, int, ...)) {
+int open_device(const char* path, int flags, mode_t mode, torvelin::doubles::OpenCall real) {
     Device* device = nullptr;
     {
         std::lock_guard guard(lock);
@@ -308,23 +286,8 @@ bool device_status(int fd, Status* status) {
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_argument(flags, arguments);
-    va_end(arguments);
-    static const auto real = next<int (*)(const char*, int, ...)>("open");
-    return open_device(path, flags, mode, real);
-}
-
-int open64(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_argument(flags, arguments);
-    va_end(arguments);
-    static const auto real = next<int (*)(const char*, int, ...)>("open64");
-    return open_device(path, flags, mode, real);
-}
+TORVELIN_DOUBLE_OPEN(open, open_device)
+TORVELIN_DOUBLE_OPEN(open64, open_device)
 
 int close(int fd) {
     static const auto real = next<int (*)(int)>("close");
