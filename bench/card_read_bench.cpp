@@ -5,10 +5,7 @@
 // of the same stretch and of the read loop alone.
 
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <bitset>
 #include <chrono>
@@ -33,26 +30,20 @@
 #include "runtime/run_time_error.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/runtime_parts.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 namespace torvelin {
 namespace {
-
-void drain(int controller) {
-    pollfd fd{controller, POLLIN, 0};
-    char buffer[8192];
-    while (::poll(&fd, 1, 0) > 0 && ::read(controller, buffer, sizeof buffer) > 0) {
-    }
-}
 
 // The operator: the port address, Enter at the name, Enter at the insert-card question. The
 // next wait is the "(O/n" question: the run ends there.
 class Operator final : public runtime::KeySource {
 public:
-    // `terminal` and `controller` are the pseudo-terminal's display and its other end, when the
+    // `terminal` and `pty` are the pseudo-terminal's display and the pseudo-terminal, when the
     // run goes to one.
     Operator(platform::Display& display, platform::TerminalDisplay* terminal = nullptr,
-             int controller = -1)
-        : display_(display), terminal_(terminal), controller_(controller) {
+             testing_support::PseudoTerminal* pty = nullptr)
+        : display_(display), terminal_(terminal), pty_(pty) {
         for (char key : std::string("888\r\r\r"))
             keys_.push_back({runtime::KeyCode::Kind::byte, static_cast<std::uint8_t>(key)});
     }
@@ -70,7 +61,7 @@ public:
     }
     void wait() override {
         display_.present();
-        if (terminal_ != nullptr) drain(controller_);
+        if (pty_ != nullptr) pty_->drain();
         if (keys_.empty()) {
             read_time = std::chrono::steady_clock::now() - entered;
             if (terminal_ != nullptr) {
@@ -89,7 +80,7 @@ public:
 private:
     platform::Display& display_;
     platform::TerminalDisplay* terminal_;
-    int controller_;
+    testing_support::PseudoTerminal* pty_;
     std::chrono::steady_clock::time_point entered;
     std::deque<runtime::KeyCode> keys_;
     std::size_t bytes_at_enter = 0;
@@ -120,16 +111,10 @@ void whole_card_read(benchmark::State& state) {
     std::size_t bytes = 0;
     std::size_t writes = 0;
     for (auto _ : state) {
-        int controller = -1;
-        int terminal = -1;
-        winsize window{25, 80, 0, 0};
-        if (::openpty(&controller, &terminal, nullptr, nullptr, &window) != 0) {
-            state.SkipWithError("openpty failed");
-            break;
-        }
+        testing_support::PseudoTerminal pty({25, 80});
         {
             platform::TerminalDisplay display(
-                terminal,
+                pty.release_terminal(),
                 platform::Renderer(platform::TerminalSequences::for_terminal("xterm-256color")),
                 signals);
             platform::MemoryStandardHandles handles(true, true);
@@ -137,16 +122,15 @@ void whole_card_read(benchmark::State& state) {
             platform::PacedPorts connector(
                 std::make_unique<platform::SimConnector>(std::bitset<256>(0xD0A5FF00u)), pace);
             runtime::KeyboardHook hook;
-            Operator keys(display, &display, controller);
+            Operator keys(display, &display, &pty);
             runtime::Runtime rt({display, handles, signals, hook, keys, files});
             card::CardLink link(connector);
             runtime::run_program(rt, [&] { card::run_reading_dialogue(rt, link); });
             bytes = keys.bytes;
             writes = keys.writes;
             display.finish();
-            drain(controller);
+            pty.drain();
         }
-        ::close(controller);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["writes"] = static_cast<double>(writes);

@@ -4,15 +4,13 @@
 // pseudo-terminal, so the write calls counted are real ones.
 
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/terminal/terminal_display.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 namespace torvelin::platform {
 namespace {
@@ -82,13 +80,6 @@ std::vector<Frame> read_screens(bool presents_per_line) {
     return frames;
 }
 
-void drain(int controller) {
-    pollfd fd{controller, POLLIN, 0};
-    char buffer[8192];
-    while (::poll(&fd, 1, 0) > 0 && ::read(controller, buffer, sizeof buffer) > 0) {
-    }
-}
-
 void card_read(benchmark::State& state) {
     const bool presents_per_line = state.range(0) != 0;
     const std::vector<Frame> screens = read_screens(presents_per_line);
@@ -97,30 +88,24 @@ void card_read(benchmark::State& state) {
     std::size_t bytes = 0;
     std::size_t writes = 0;
     for (auto _ : state) {
-        int controller = -1;
-        int terminal = -1;
-        winsize window{25, 80, 0, 0};
-        if (openpty(&controller, &terminal, nullptr, nullptr, &window) != 0) {
-            state.SkipWithError("openpty failed");
-            return;
-        }
+        testing_support::PseudoTerminal pty({25, 80});
         {
-            TerminalDisplay display(
-                terminal, Renderer(TerminalSequences::for_terminal("xterm-256color")), signals);
+            TerminalDisplay display(pty.release_terminal(),
+                                    Renderer(TerminalSequences::for_terminal("xterm-256color")),
+                                    signals);
             display.frame() = before;
             display.present();
-            drain(controller);
+            pty.drain();
             const std::size_t bytes_before = display.bytes_written();
             const std::size_t writes_before = display.write_calls();
             for (const Frame& screen : screens) {
                 display.frame() = screen;
                 display.present();
-                drain(controller);
+                pty.drain();
             }
             bytes = display.bytes_written() - bytes_before;
             writes = display.write_calls() - writes_before;
         }
-        ::close(controller);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["writes"] = static_cast<double>(writes);

@@ -7,10 +7,7 @@
 // twice that.
 
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <bitset>
 #include <deque>
@@ -33,6 +30,7 @@
 #include "runtime/run_time_error.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/runtime_parts.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 namespace torvelin {
 namespace {
@@ -56,20 +54,13 @@ std::size_t visible_bytes(const platform::Frame& frame, const platform::Terminal
     return bytes;
 }
 
-void drain(int controller) {
-    pollfd fd{controller, POLLIN, 0};
-    char buffer[8192];
-    while (::poll(&fd, 1, 0) > 0 && ::read(controller, buffer, sizeof buffer) > 0) {
-    }
-}
-
 // The operator: the port address, Enter at the name and at the insert-card question, then "o"
 // for another card. The run ends at the file screen that follows.
 class Operator final : public runtime::KeySource {
 public:
-    Operator(platform::TerminalDisplay& display, int controller,
+    Operator(platform::TerminalDisplay& display, testing_support::PseudoTerminal& pty,
              const platform::TerminalSequences& sequences)
-        : display_(display), controller_(controller), sequences_(sequences) {
+        : display_(display), pty_(pty), sequences_(sequences) {
         for (const std::string answer : {"888\r", "\r", "\r", "o\r"}) answers_.push_back(answer);
     }
 
@@ -87,7 +78,7 @@ public:
     // Each wait is a question: the bytes since the last one are that screen's.
     void wait() override {
         display_.present();
-        drain(controller_);
+        pty_.drain();
         screens.push_back({display_.bytes_written() - bytes_at_last_wait_,
                            visible_bytes(display_.frame(), sequences_)});
         bytes_at_last_wait_ = display_.bytes_written();
@@ -104,7 +95,7 @@ public:
 
 private:
     platform::TerminalDisplay& display_;
-    int controller_;
+    testing_support::PseudoTerminal& pty_;
     const platform::TerminalSequences& sequences_;
     std::deque<std::string> answers_;
     std::size_t next_ = 0;
@@ -122,28 +113,22 @@ void dialogue_screens(benchmark::State& state, const char* terminal_name) {
     platform::SignalFlags signals;
     std::vector<Operator::Screen> screens;
     for (auto _ : state) {
-        int controller = -1;
-        int terminal = -1;
-        winsize window{25, 80, 0, 0};
-        if (::openpty(&controller, &terminal, nullptr, nullptr, &window) != 0) {
-            state.SkipWithError("openpty failed");
-            break;
-        }
+        testing_support::PseudoTerminal pty({25, 80});
         {
-            platform::TerminalDisplay display(terminal, platform::Renderer(sequences), signals);
+            platform::TerminalDisplay display(pty.release_terminal(), platform::Renderer(sequences),
+                                              signals);
             platform::MemoryStandardHandles handles(true, true);
             platform::HostFiles files(settings);
             platform::SimConnector connector(std::bitset<256>(0xD0A5FF00u));
             runtime::KeyboardHook hook;
-            Operator keys(display, controller, sequences);
+            Operator keys(display, pty, sequences);
             runtime::Runtime rt({display, handles, signals, hook, keys, files});
             card::CardLink link(connector);
             runtime::run_program(rt, [&] { card::run_reading_dialogue(rt, link); });
             screens = keys.screens;
             display.finish();
-            drain(controller);
+            pty.drain();
         }
-        ::close(controller);
     }
     std::filesystem::remove_all(directory);
     // The waits: the port question (the title screen), the name, the insert-card question, the

@@ -13,7 +13,7 @@
 namespace torvelin::platform {
 
 LoggedPorts::LoggedPorts(std::unique_ptr<Ports> inner, std::string file)
-    : inner_(std::move(inner)), file_(std::move(file)) {
+    : PortsInFront(std::move(inner)), file_(std::move(file)) {
     fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) throw SetupError(file_ + ": " + std::system_category().message(errno));
 }
@@ -51,12 +51,12 @@ void LoggedPorts::log(char kind, std::uint16_t port, std::uint8_t value) {
 }
 
 void LoggedPorts::write(std::uint16_t port, std::uint8_t value) {
-    inner_->write(port, value);
+    behind().write(port, value);
     log('W', port, value);
 }
 
 std::uint8_t LoggedPorts::read(std::uint16_t port) {
-    const std::uint8_t value = inner_->read(port);
+    const std::uint8_t value = behind().read(port);
     log('R', port, value);
     return value;
 }

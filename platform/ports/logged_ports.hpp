@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/ports/ports.hpp"
+#include "platform/ports/ports_in_front.hpp"
 
 namespace torvelin::platform {
 
 // Appends one line per port access to a file, "W 0378 FA" for a write and "R 0379 FF" for a read
 // (port in four hexadecimal digits, value in two, capitals), each line handed to the system as
 // soon as the access is done, so that the log survives a crash or a hung reader.
-class LoggedPorts : public Ports {
+class LoggedPorts : public PortsInFront {
 public:
     // Throws SetupError "FILE: CAUSE" when the file cannot be opened for appending.
     LoggedPorts(std::unique_ptr<Ports> inner, std::string file);
@@ -22,16 +22,10 @@ public:
     // Throw PortFailure "port log FILE: CAUSE" when a line cannot be written.
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
-    void expect_base(std::uint16_t base) override { inner_->expect_base(base); }
-    std::string findings() const override { return inner_->findings(); }
-    bool drives_parallel_port(int number) const override {
-        return inner_->drives_parallel_port(number);
-    }
 
 private:
     void log(char kind, std::uint16_t port, std::uint8_t value);
 
-    std::unique_ptr<Ports> inner_;
     std::string file_;
     int fd_ = -1;
 };

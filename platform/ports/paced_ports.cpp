@@ -21,13 +21,13 @@ void PacedPorts::wait_for_turn() const {
 
 void PacedPorts::write(std::uint16_t port, std::uint8_t value) {
     wait_for_turn();
-    inner_->write(port, value);
+    behind().write(port, value);
     last_access_end_ = Clock::now();
 }
 
 std::uint8_t PacedPorts::read(std::uint16_t port) {
     wait_for_turn();
-    const std::uint8_t value = inner_->read(port);
+    const std::uint8_t value = behind().read(port);
     last_access_end_ = Clock::now();
     return value;
 }

@@ -84,6 +84,50 @@ int exit_status_of(pid_t pid) {
     return -1;
 }
 
+// The program with its keys and standard error on a pseudo-terminal and its standard output to a
+// pipe: the test types on the terminal's other side and reads the pipe.
+struct KeysFromATerminal {
+    int controller = -1;
+    int output = -1;  // the pipe's end to read
+    pid_t pid = -1;
+    bool ended = false;
+
+    KeysFromATerminal() = default;
+    ~KeysFromATerminal() {
+        if (pid > 0 && !ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (output >= 0) ::close(output);
+        if (controller >= 0) ::close(controller);
+    }
+    KeysFromATerminal(const KeysFromATerminal&) = delete;
+    KeysFromATerminal& operator=(const KeysFromATerminal&) = delete;
+
+    // Under ASSERT_NO_FATAL_FAILURE.
+    void start(const TemporaryDirectory& directory, const Environment& env) {
+        int terminal = -1;
+        winsize size{25, 80, 0, 0};
+        ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, &size), 0);
+        int pipe_ends[2];
+        ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+        output = pipe_ends[0];
+        pid = start_program(directory.path(), env, terminal, pipe_ends[1], terminal);
+        ::close(terminal);
+        ::close(pipe_ends[1]);
+    }
+
+    // A termination request; the exit status. The terminal's side is drained meanwhile, so that
+    // the program's screen output never blocks it.
+    int terminate() {
+        ::kill(pid, SIGTERM);
+        std::string screen;
+        read_until(controller, screen, "\x01never\x01", std::chrono::milliseconds(300));
+        ended = true;
+        return exit_status_of(pid);
+    }
+};
+
 // Each answer is written only once its question has arrived on the standard output, as an
 // operator's script on two pipes does; the output is the same as with every answer given at once.
 TEST(RedirectedHandles, EachQuestionArrivesBeforeTheProgramWaitsForItsAnswer) {
@@ -119,27 +163,14 @@ TEST(RedirectedHandles, EachQuestionArrivesBeforeTheProgramWaitsForItsAnswer) {
 // program waits for a key, and a termination there loses nothing of it.
 TEST(RedirectedHandles, OutputToAPipeIsWholeWhileTheTerminalIsAwaited) {
     TemporaryDirectory directory;
-    int controller = -1;
-    int terminal = -1;
-    winsize size{25, 80, 0, 0};
-    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, &size), 0);
-    int output[2];
-    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    const pid_t pid = start_program(directory.path(), with_card(), terminal, output[1], terminal);
-    ::close(terminal);
-    ::close(output[1]);
+    KeysFromATerminal program;
+    ASSERT_NO_FATAL_FAILURE(program.start(directory, with_card()));
 
     std::string seen;
-    EXPECT_TRUE(read_until(output[0], seen, "g\x82n\x82ral): ? ")) << seen;
-    ::kill(pid, SIGTERM);
-    // The terminal's side is drained so that the program's screen output never blocks it.
-    std::string screen;
-    read_until(controller, screen, "\x01never\x01", std::chrono::milliseconds(300));
-    EXPECT_EQ(exit_status_of(pid), 0);
-    read_until(output[0], seen, "\x01never\x01");
+    EXPECT_TRUE(read_until(program.output, seen, "g\x82n\x82ral): ? ")) << seen;
+    EXPECT_EQ(program.terminate(), 0);
+    read_until(program.output, seen, "\x01never\x01");
     EXPECT_EQ(seen.substr(seen.size() - 2), "? ");
-    ::close(output[0]);
-    ::close(controller);
 }
 
 // A pause during a slow read, keys from the terminal and the output to a pipe: the pipe has what
@@ -150,20 +181,15 @@ TEST(RedirectedHandles, APauseHandsThePipeWhatWasPrinted) {
     env["TORVELIN_PORT_PACE"] = "2000";  // about a second and a half for the read
     const auto port_log = directory.path() / "ports.log";
     env["TORVELIN_PORT_LOG"] = port_log.string();
-    int controller = -1;
-    int terminal = -1;
-    winsize size{25, 80, 0, 0};
-    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, &size), 0);
-    int output[2];
-    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    const pid_t pid = start_program(directory.path(), env, terminal, output[1], terminal);
-    ::close(terminal);
-    ::close(output[1]);
+    KeysFromATerminal program;
+    ASSERT_NO_FATAL_FAILURE(program.start(directory, env));
+    const int output = program.output;
+    const int controller = program.controller;
 
     std::string seen;
-    ASSERT_TRUE(read_until(output[0], seen, "g\x82n\x82ral): ? ")) << seen;
+    ASSERT_TRUE(read_until(output, seen, "g\x82n\x82ral): ? ")) << seen;
     write_all(controller, "888\r\r");
-    ASSERT_TRUE(read_until(output[0], seen, "pressez ENTREE")) << seen;
+    ASSERT_TRUE(read_until(output, seen, "pressez ENTREE")) << seen;
     write_all(controller, "\r");
     // The card's presence, then its first bit are read; the second bit's read comes after the
     // first bit was printed. A pause typed before would hold the program ahead of the read.
@@ -172,16 +198,11 @@ TEST(RedirectedHandles, APauseHandsThePipeWhatWasPrinted) {
     // A paced read under a loaded machine can take many times its second and a half: the
     // deadlines only bound a hang.
     constexpr auto read_deadline = std::chrono::seconds(60);
-    ASSERT_TRUE(read_until(output[0], seen, "CONTENU DE LA CARTE : \r\n1 ", read_deadline)) << seen;
+    ASSERT_TRUE(read_until(output, seen, "CONTENU DE LA CARTE : \r\n1 ", read_deadline)) << seen;
     EXPECT_EQ(seen.find("disponible"), std::string::npos) << seen;
     write_all(controller, "x");  // ends the pause
-    EXPECT_TRUE(read_until(output[0], seen, "(O/n? ", read_deadline)) << seen;
-    ::kill(pid, SIGTERM);
-    std::string screen;
-    read_until(controller, screen, "\x01never\x01", std::chrono::milliseconds(300));
-    EXPECT_EQ(exit_status_of(pid), 0);
-    ::close(output[0]);
-    ::close(controller);
+    EXPECT_TRUE(read_until(output, seen, "(O/n? ", read_deadline)) << seen;
+    EXPECT_EQ(program.terminate(), 0);
 }
 
 // A pipe whose reader stopped reading, full with the output of many cards: a termination still

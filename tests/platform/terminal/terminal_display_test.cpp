@@ -1,65 +1,18 @@
 #include "platform/terminal/terminal_display.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/emulated_terminal.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 namespace torvelin::platform {
 namespace {
 
 using testing_support::EmulatedTerminal;
-
-// A pseudo-terminal: the display writes on its terminal side, the test reads the other side.
-class PseudoTerminal {
-public:
-    explicit PseudoTerminal(TerminalSize size) {
-        winsize window{};
-        window.ws_row = static_cast<unsigned short>(size.rows);
-        window.ws_col = static_cast<unsigned short>(size.columns);
-        if (openpty(&controller_, &terminal_, nullptr, nullptr, &window) != 0) {
-            ADD_FAILURE() << "openpty failed";
-        }
-    }
-    ~PseudoTerminal() {
-        ::close(controller_);
-        if (terminal_ >= 0) ::close(terminal_);
-    }
-    // The terminal side, for the display to take over.
-    int release_terminal() { return std::exchange(terminal_, -1); }
-
-    void resize(TerminalSize size) {
-        winsize window{};
-        window.ws_row = static_cast<unsigned short>(size.rows);
-        window.ws_col = static_cast<unsigned short>(size.columns);
-        ::ioctl(controller_, TIOCSWINSZ, &window);
-    }
-
-    // What the display has written so far.
-    std::string take_output() {
-        std::string out;
-        pollfd fd{controller_, POLLIN, 0};
-        while (::poll(&fd, 1, 50) > 0 && (fd.revents & POLLIN) != 0) {
-            char buffer[4096];
-            const ssize_t got = ::read(controller_, buffer, sizeof buffer);
-            if (got <= 0) break;
-            out.append(buffer, static_cast<std::size_t>(got));
-        }
-        return out;
-    }
-
-private:
-    int controller_ = -1;
-    int terminal_ = -1;
-};
+using testing_support::PseudoTerminal;
 
 Renderer xterm_renderer() {
     return Renderer(TerminalSequences::for_terminal("xterm-256color"));

@@ -15,18 +15,14 @@
 #include "runtime/run_time_error.hpp"
 #include "tests/support/cp437_text.hpp"
 #include "tests/support/error_numbers.hpp"
+#include "tests/support/screen_cursor.hpp"
 
 namespace torvelin::runtime {
 namespace {
 
 using platform::Cell;
 using testing_support::cp437_bytes;
-
-struct ScreenCursor : CursorRecord {
-    CursorPosition position{1, 1};
-    CursorPosition cursor() const override { return position; }
-    void move_cursor(CursorPosition moved) override { position = moved; }
-};
+using testing_support::ScreenCursor;
 
 // A keyboard that plays a script: the keys already typed ahead when the key wait starts, then what
 // each wait() brings. It logs each call with a mark of the output at that moment, so that a test

@@ -8,19 +8,14 @@
 
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/terminal/memory_display.hpp"
+#include "tests/support/screen_cursor.hpp"
 
 namespace torvelin::runtime {
 namespace {
 
 using platform::Cell;
 using platform::Frame;
-
-// The screen service's cursor, as the console reads and moves it.
-struct ScreenCursor : CursorRecord {
-    CursorPosition position{1, 1};
-    CursorPosition cursor() const override { return position; }
-    void move_cursor(CursorPosition moved) override { position = moved; }
-};
+using testing_support::ScreenCursor;
 
 struct Console {
     explicit Console(bool output_is_console = true) : handles(true, output_is_console) {}
