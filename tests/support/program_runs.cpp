@@ -114,8 +114,16 @@ std::string read_file(const std::filesystem::path& path) {
     return contents.str();
 }
 
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 std::filesystem::path sample_card() {
     return std::filesystem::path(TORVELIN_SOURCE_DIR) / "samples" / "card.car";
+}
+
+Environment with_sample_card() {
+    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
 }
 
 pid_t start_program(const std::filesystem::path& directory, const Environment& env, int input,

@@ -39,7 +39,12 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::filesystem::path sample_card();
+// The simulated connector with the sample card in it.
+Environment with_sample_card();
+// The answers that read one card into CARTE.CAR, then the end.
+inline const std::string one_card = "888\n\n\nn\n";
 
 struct RedirectedResult {
     int exit_status = -1;  // -1 when it did not exit normally

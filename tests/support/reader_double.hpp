@@ -29,9 +29,6 @@ struct ReaderRun {
     std::string port_log;  // the program's
 };
 
-// One card read into CARTE.CAR, then the end.
-inline const std::string one_card = "888\n\n\nn\n";
-
 // After a reading the card link leaves the card powered; as the program lets the reader go, it
 // powers the card down.
 inline const std::string power_down = "W 0378 00\n";
