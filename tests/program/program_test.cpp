@@ -27,6 +27,8 @@ using testing_support::read_file;
 using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
+using testing_support::thread_named;
+using testing_support::wait_until_asleep;
 using testing_support::with_sample_card;
 
 std::size_t count_lines_starting(const std::string& text, const std::string& start) {
@@ -429,32 +431,6 @@ TEST(ProgramInTerminal, WithRedirectedAnswersCtrlCBreaksAWaitForThePipesWriter) 
     EXPECT_NE(shown.find("(sans extension) ? *Rupture*"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Entrée hors"), std::string::npos) << shown;
     EXPECT_FALSE(std::filesystem::exists(piped.directory.path() / "CARTE.CAR"));
-}
-
-// The id of the program's thread with that name (the input thread names itself "keyboard"), or
-// -1. The dialogue's thread is the process's own id.
-pid_t thread_named(pid_t pid, const std::string& name) {
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-        if (read_file(task.path() / "comm") == name + "\n")
-            return static_cast<pid_t>(std::stol(task.path().filename().string()));
-    }
-    return -1;
-}
-
-// Until the thread sleeps in a wait, or the time runs out: a signal sent before would find the
-// wait not begun, and say nothing of how it ends one.
-bool wait_until_asleep(pid_t pid, pid_t thread) {
-    const std::filesystem::path stat =
-        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat";
-    for (int tries = 0; tries < 1000; ++tries) {
-        // The state follows the name in parentheses, which may hold anything.
-        const std::string line = read_file(stat);
-        const std::size_t name_end = line.rfind(')');
-        if (name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
 }
 
 // A break or a termination from outside while the answers' pipe waits for its writer ends the
