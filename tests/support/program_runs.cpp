@@ -124,9 +124,12 @@ std::filesystem::path sample_card() {
 
 pid_t thread_named(pid_t pid, const std::string& name) {
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-        if (read_file(task.path() / "comm") == name + "\n")
-            return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    for (int tries = 0; tries < 1000; ++tries) {
+        for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+            if (read_file(task.path() / "comm") == name + "\n")
+                return static_cast<pid_t>(std::stol(task.path().filename().string()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return -1;
 }

@@ -42,8 +42,9 @@ std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::filesystem::path sample_card();
 
-// The id of the program's thread with that name (the input thread names itself "keyboard"), or
-// -1. The dialogue's thread is the process's own id.
+// The id of the program's thread with that name, waiting until one has it (the input thread
+// names itself "keyboard" as it starts, which may be after the first screen), or -1 when the
+// time runs out. The dialogue's thread is the process's own id.
 pid_t thread_named(pid_t pid, const std::string& name);
 // Until the thread sleeps in a wait, or the time runs out: a signal sent before would find the
 // wait not begun, and say nothing of how it ends one.
