@@ -31,8 +31,6 @@ constexpr std::uint16_t line_end_file_print = 0x04E6;
 constexpr std::uint16_t line_end_screen_print = 0x04F3;
 }  // namespace at
 
-constexpr std::int16_t dump_file = 1;
-
 // A token, a separator or a line end goes to the file, then the same to the screen.
 void print_to_file_then_screen(runtime::Runtime& rt, const Text& text, std::uint16_t select_at,
                                std::uint16_t file_print_at, std::uint16_t end_at,

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
 #include "card/card_link.hpp"
 #include "card/dialogue_variables.hpp"
 #include "runtime/runtime.hpp"
 
 namespace torvelin::card {
 
+// The number the dialogue opens the card's dump file under.
+inline constexpr std::int16_t dump_file = 1;
+
 // The read loop: 8 lines of 8 groups of 4 bits, each bit read from the card and its token sent
-// first to file number 1, then to the screen.
+// first to the dump file, then to the screen.
 void run_read_loop(runtime::Runtime& rt, CardLink& link, DialogueVariables& v);
 
 }  // namespace torvelin::card

@@ -57,7 +57,6 @@ constexpr std::array<std::int16_t, 3> foreground(std::int16_t colour) {
 constexpr std::int16_t yellow = 14;
 constexpr std::int16_t light_grey = 7;
 constexpr std::int16_t green = 2;
-constexpr std::int16_t dump_file = 1;
 
 // Return points of the dialogue's calls in its code; an error report names the failing one.
 namespace at {

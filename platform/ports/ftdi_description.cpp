@@ -10,7 +10,7 @@ namespace torvelin::platform {
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view description, const std::string& cause) {
+[[noreturn]] void refuse_description(std::string_view description, const std::string& cause) {
     throw SetupError("\"" + std::string(description) + "\": " + cause +
                      " (i:VENDOR:PRODUCT[:INDEX], s:VENDOR:PRODUCT:SERIAL or d:BUS/DEVICE, the "
                      "ids in hexadecimal as lsusb prints them)");
@@ -30,8 +30,8 @@ std::string usb_id(std::string_view description, std::string_view id, const char
     if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
     const auto value = digits.size() <= 4 ? number_in(digits, 16, 0xFFFF) : std::nullopt;
     if (!value)
-        refuse(description,
-               std::string(what) + " \"" + std::string(id) + "\" is no hexadecimal USB id");
+        refuse_description(description, std::string(what) + " \"" + std::string(id) +
+                                            "\" is no hexadecimal USB id");
     char text[8];
     std::snprintf(text, sizeof text, "0x%04x", *value);
     return text;
@@ -40,7 +40,8 @@ std::string usb_id(std::string_view description, std::string_view id, const char
 std::string decimal(std::string_view description, std::string_view number, const char* what) {
     const auto value = number_in(number, 10, 0xFFFF);
     if (!value)
-        refuse(description, std::string(what) + " \"" + std::string(number) + "\" is no number");
+        refuse_description(description,
+                           std::string(what) + " \"" + std::string(number) + "\" is no number");
     return std::to_string(*value);
 }
 
@@ -48,18 +49,19 @@ std::string decimal(std::string_view description, std::string_view number, const
 
 std::string libftdi_description(std::string_view description) {
     if (description.size() < 2 || description[1] != ':')
-        refuse(description, "no FTDI device description");
+        refuse_description(description, "no FTDI device description");
     const char kind = description[0];
     const std::string_view rest = description.substr(2);
     if (kind == 'd') {
         const std::size_t slash = rest.find('/');
-        if (slash == std::string_view::npos) refuse(description, "no BUS/DEVICE after d:");
+        if (slash == std::string_view::npos)
+            refuse_description(description, "no BUS/DEVICE after d:");
         return "d:" + decimal(description, rest.substr(0, slash), "bus") + "/" +
                decimal(description, rest.substr(slash + 1), "device");
     }
-    if (kind != 'i' && kind != 's') refuse(description, "no FTDI device description");
+    if (kind != 'i' && kind != 's') refuse_description(description, "no FTDI device description");
     const std::size_t first = rest.find(':');
-    if (first == std::string_view::npos) refuse(description, "no PRODUCT after VENDOR");
+    if (first == std::string_view::npos) refuse_description(description, "no PRODUCT after VENDOR");
     const std::string_view vendor = rest.substr(0, first);
     const std::string_view after_vendor = rest.substr(first + 1);
     const std::size_t second = after_vendor.find(':');
@@ -67,12 +69,12 @@ std::string libftdi_description(std::string_view description) {
     std::string converted = std::string(1, kind) + ":" + usb_id(description, vendor, "vendor") +
                             ":" + usb_id(description, product, "product");
     if (second == std::string_view::npos) {
-        if (kind == 's') refuse(description, "no SERIAL after PRODUCT");
+        if (kind == 's') refuse_description(description, "no SERIAL after PRODUCT");
         return converted;
     }
     const std::string_view last = after_vendor.substr(second + 1);
     if (kind == 'i') return converted + ":" + decimal(description, last, "index");
-    if (last.empty()) refuse(description, "an empty SERIAL");
+    if (last.empty()) refuse_description(description, "an empty SERIAL");
     return converted + ":" + std::string(last);
 }
 

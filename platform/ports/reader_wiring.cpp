@@ -12,7 +12,7 @@ namespace {
 constexpr std::array<std::string_view, reader_signal_count> signal_names = {
     "reset", "clock", "vpp", "power", "data", "present"};
 
-[[noreturn]] void refuse(std::string_view text, const std::string& cause) {
+[[noreturn]] void refuse_wiring(std::string_view text, const std::string& cause) {
     throw SetupError("\"" + std::string(text) + "\": " + cause);
 }
 
@@ -35,12 +35,13 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
         std::size_t index = 0;
         while (index < reader_signal_count && signal_names[index] != name) ++index;
         if (index == reader_signal_count) {
-            refuse(text, "unknown signal \"" + std::string(name) +
-                             "\" (reset, clock, vpp, power, data, present)");
+            refuse_wiring(text, "unknown signal \"" + std::string(name) +
+                                    "\" (reset, clock, vpp, power, data, present)");
         }
-        if (named[index]) refuse(text, std::string(name) + " is named twice");
+        if (named[index]) refuse_wiring(text, std::string(name) + " is named twice");
         named[index] = true;
-        if (equals == std::string_view::npos) refuse(text, std::string(name) + " has no line");
+        if (equals == std::string_view::npos)
+            refuse_wiring(text, std::string(name) + " has no line");
 
         std::string_view value = item.substr(equals + 1);
         // A line moved keeps the level its signal has by default, unless told.
@@ -51,8 +52,8 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
             if (level == "low" || level == "high") {
                 line.active_low = level == "low";
             } else {
-                refuse(text, std::string(name) + ": level \"" + std::string(level) +
-                                 "\" is neither low nor high");
+                refuse_wiring(text, std::string(name) + ": level \"" + std::string(level) +
+                                        "\" is neither low nor high");
             }
             value = value.substr(0, colon);
         }
@@ -60,8 +61,8 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
             std::from_chars(value.data(), value.data() + value.size(), line.number);
         if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
             line.number >= line_limit) {
-            refuse(text, std::string(name) + ": line \"" + std::string(value) +
-                             "\" is no number from 0 to " + std::to_string(line_limit - 1));
+            refuse_wiring(text, std::string(name) + ": line \"" + std::string(value) +
+                                    "\" is no number from 0 to " + std::to_string(line_limit - 1));
         }
         wiring.lines[index] = line;
         if (comma == std::string_view::npos) break;
@@ -70,8 +71,9 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
     for (std::size_t a = 0; a < reader_signal_count; ++a) {
         for (std::size_t b = a + 1; b < reader_signal_count; ++b) {
             if (wiring.lines[a].number == wiring.lines[b].number) {
-                refuse(text, std::string(signal_names[a]) + " and " + std::string(signal_names[b]) +
-                                 " are both on line " + std::to_string(wiring.lines[a].number));
+                refuse_wiring(text, std::string(signal_names[a]) + " and " +
+                                        std::string(signal_names[b]) + " are both on line " +
+                                        std::to_string(wiring.lines[a].number));
             }
         }
     }

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "runtime/control_bytes.hpp"
+
 namespace torvelin::runtime {
 namespace {
 
 using platform::Frame;
-
-constexpr std::uint8_t bell = 0x07;
-constexpr std::uint8_t backspace = 0x08;
-constexpr std::uint8_t line_feed = 0x0A;
-constexpr std::uint8_t carriage_return = 0x0D;
 
 // The screen service prints in rows 1 to 24; row 25 is its function-key line.
 constexpr int last_text_window_row = Frame::height - 1;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/run_time_error.hpp"
+#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 
@@ -20,10 +21,6 @@ constexpr std::array<std::pair<std::string_view, DeviceWord>, 9> device_words = 
     {"LPT3", DeviceWord::lpt3},
     {"PIPE", DeviceWord::pipe},
 }};
-
-char upper_case(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string_view without_blanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

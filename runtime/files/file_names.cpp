@@ -20,10 +20,6 @@ bool is_forbidden(unsigned char c) {
     return false;
 }
 
-char upper_case(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // One typed component under the 8.3 rule: at most 8 characters before the dot (a ninth gets a
 // dot inserted before it), at most 3 after it (the rest dropped), one dot only.
 Text component_name(std::string_view typed) {

@@ -6,7 +6,7 @@ namespace {
 using platform::Key;
 using platform::KeyEvent;
 
-constexpr KeyCode code(std::uint8_t value) {
+constexpr KeyCode byte_code(std::uint8_t value) {
     return {KeyCode::Kind::byte, value};
 }
 constexpr KeyCode beep{KeyCode::Kind::beep, 0};
@@ -17,20 +17,20 @@ bool is_letter(std::uint8_t byte) {
 }
 
 KeyCode character_with_ctrl(std::uint8_t byte) {
-    if (is_letter(byte)) return code(byte & 0x1F);
+    if (is_letter(byte)) return byte_code(byte & 0x1F);
     switch (byte) {
         case '\\':
-            return code(0x1C);
+            return byte_code(0x1C);
         case ']':
-            return code(0x1D);
+            return byte_code(0x1D);
         case '^':
         case '6':
-            return code(0x1E);
+            return byte_code(0x1E);
         case '_':
         case '-':
-            return code(0x1F);
+            return byte_code(0x1F);
         case '[':
-            return code(0x15);  // Ctrl+[ is the Esc byte, which the editor takes as 15h
+            return byte_code(0x15);  // Ctrl+[ is the Esc byte, which the editor takes as 15h
         case '2':
         case '@':
             return beep;  // the zero byte
@@ -52,7 +52,7 @@ KeyCode character(const KeyEvent& key) {
     // ² is taken by the keyboard service itself; α and ≡ share their bytes with the marks of the
     // enhanced keyboard's extended keys and so cannot be typed.
     if (key.byte == 0xFD || key.byte == 0xE0 || key.byte == 0xF0) return ignored;
-    return code(key.byte);
+    return byte_code(key.byte);
 }
 
 // The cursor and editing keys: their code alone, another with Ctrl, nothing with Alt.
@@ -68,40 +68,40 @@ KeyCode translate_key(const KeyEvent& key) {
         case Key::character:
             return character(key);
         case Key::enter:
-            return editing_key(key, code(0x0D), code(0x0A));
+            return editing_key(key, byte_code(0x0D), byte_code(0x0A));
         case Key::tab:
             if (key.ctrl || key.alt) return ignored;
-            return key.shift ? beep : code(0x09);
+            return key.shift ? beep : byte_code(0x09);
         case Key::backspace:
-            return editing_key(key, code(0x08), code(0x7F));
+            return editing_key(key, byte_code(0x08), byte_code(0x7F));
         case Key::escape:
-            return editing_key(key, code(0x15), code(0x15));
+            return editing_key(key, byte_code(0x15), byte_code(0x15));
         case Key::insert:
-            return editing_key(key, code(0x12), ignored);
+            return editing_key(key, byte_code(0x12), ignored);
         case Key::del:
-            return editing_key(key, code(0x7F), ignored);
+            return editing_key(key, byte_code(0x7F), ignored);
         case Key::home:
-            return editing_key(key, code(0x0B), code(0x0C));
+            return editing_key(key, byte_code(0x0B), byte_code(0x0C));
         case Key::end:
-            return editing_key(key, code(0x0E), code(0x05));
+            return editing_key(key, byte_code(0x0E), byte_code(0x05));
         case Key::page_up:
         case Key::page_down:
             // Page Down's code 1Ah beeps; as a byte the editor would take it for Ctrl+Z's
             // character.
             return editing_key(key, beep, beep);
         case Key::up:
-            return editing_key(key, code(0x1E), ignored);
+            return editing_key(key, byte_code(0x1E), ignored);
         case Key::down:
-            return editing_key(key, code(0x1F), ignored);
+            return editing_key(key, byte_code(0x1F), ignored);
         case Key::left:
-            return editing_key(key, code(0x1D), code(0x02));
+            return editing_key(key, byte_code(0x1D), byte_code(0x02));
         case Key::right:
-            return editing_key(key, code(0x1C), code(0x06));
+            return editing_key(key, byte_code(0x1C), byte_code(0x06));
         case Key::function:
             if (key.shift || key.ctrl || key.alt) return beep;
             return {KeyCode::Kind::function_key, key.byte};
         case Key::break_key:
-            return code(0x03);
+            return byte_code(0x03);
         case Key::pause:
         case Key::print_screen:
         case Key::other:

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/control_bytes.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 
 namespace {
 
-constexpr int screen_width = platform::Frame::width;
-constexpr int deferred_wrap_column = screen_width + 1;
-constexpr std::uint8_t blank = 0x20;
+constexpr int deferred_wrap_column = platform::Frame::width + 1;
 
 // Control codes of the editor, by the key that usually sends them.
 namespace code {
@@ -305,7 +304,7 @@ void LineEditor::start_on_screen() {
 
 LineEditor::Place LineEditor::place_of(std::size_t index) const {
     const int offset = origin_.column - 1 + static_cast<int>(index);
-    return {origin_.row + offset / screen_width, offset % screen_width + 1};
+    return {origin_.row + offset / platform::Frame::width, offset % platform::Frame::width + 1};
 }
 
 void LineEditor::follow_scrolls() {

@@ -1,12 +1,11 @@
 #include "runtime/screen/printer_echo_line.hpp"
 
+#include "runtime/control_bytes.hpp"
+
 namespace torvelin::runtime {
 
 namespace {
 constexpr int printer_line_length = 80;
-constexpr std::uint8_t blank = 0x20;
-constexpr std::uint8_t carriage_return = 0x0D;
-constexpr std::uint8_t line_feed = 0x0A;
 }  // namespace
 
 void PrinterEchoLine::end_line() {

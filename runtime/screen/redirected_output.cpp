@@ -1,11 +1,8 @@
 #include "runtime/screen/redirected_output.hpp"
 
-namespace torvelin::runtime {
+#include "runtime/control_bytes.hpp"
 
-namespace {
-constexpr std::uint8_t carriage_return = 0x0D;
-constexpr std::uint8_t line_feed = 0x0A;
-}  // namespace
+namespace torvelin::runtime {
 
 // A dropped 00h still counts as a printed column, like every byte that is not a line end or a
 // tab.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "runtime/control_bytes.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/screen/function_key_line.hpp"
 #include "runtime/screen/redirected_output.hpp"
@@ -15,9 +16,6 @@ constexpr int screen_width = platform::Frame::width;
 constexpr int screen_height = platform::Frame::height;
 constexpr int window_bottom = screen_height - 1;  // the last row that printing writes
 constexpr int deferred_wrap = screen_width + 1;
-
-constexpr std::uint8_t blank = 0x20;
-constexpr std::uint8_t carriage_return = 0x0D;
 
 // The control bytes that act rather than show: 07h, 09h-0Dh and 1Ch-1Fh. Every other byte,
 // 00h-06h, 08h and 0Eh-1Bh included, is written as its glyph.

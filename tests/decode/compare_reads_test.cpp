@@ -9,13 +9,11 @@
 namespace torvelin::decode {
 namespace {
 
-using testing_support::card_from_hex;
 using testing_support::flipped;
-
-const CardBits published = card_from_hex(testing_support::published_dump_hex);
+using testing_support::published_card;
 
 TEST(CompareReads, EqualReadsHaveNoDifference) {
-    EXPECT_TRUE(compare_reads(published, published).empty());
+    EXPECT_TRUE(compare_reads(published_card, published_card).empty());
 }
 
 TEST(CompareReads, OneBitApartGivesItsPlaceAndField) {
@@ -37,14 +35,14 @@ TEST(CompareReads, OneBitApartGivesItsPlaceAndField) {
     for (const Case& c : cases) {
         SCOPED_TRACE("bit " + std::to_string(c.bit));
         const std::vector<BitDifference> differences =
-            compare_reads(published, flipped(published, c.bit));
+            compare_reads(published_card, flipped(published_card, c.bit));
         ASSERT_EQ(differences.size(), 1u);
         const BitDifference& difference = differences[0];
         EXPECT_EQ(difference.bit, c.bit);
         EXPECT_EQ(difference.place.line, c.place.line);
         EXPECT_EQ(difference.place.group, c.place.group);
         EXPECT_EQ(difference.place.position, c.place.position);
-        EXPECT_EQ(difference.first_read, card_bit(published, c.bit));
+        EXPECT_EQ(difference.first_read, card_bit(published_card, c.bit));
         EXPECT_EQ(difference.field->name, c.field);
         EXPECT_EQ(difference.counted_by_word, c.counted_by_word);
     }
@@ -52,7 +50,7 @@ TEST(CompareReads, OneBitApartGivesItsPlaceAndField) {
 
 TEST(CompareReads, DifferencesComeInReadingOrder) {
     const std::vector<BitDifference> differences =
-        compare_reads(published, flipped(flipped(flipped(published, 250), 3), 97));
+        compare_reads(published_card, flipped(flipped(flipped(published_card, 250), 3), 97));
     ASSERT_EQ(differences.size(), 3u);
     EXPECT_EQ(differences[0].bit, 3);
     EXPECT_EQ(differences[1].bit, 97);

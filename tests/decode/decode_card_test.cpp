@@ -15,10 +15,9 @@ namespace {
 
 using testing_support::card_from_hex;
 using testing_support::flipped;
+using testing_support::fresh_card;
+using testing_support::published_card;
 using testing_support::with_bits;
-
-const CardBits published = card_from_hex(testing_support::published_dump_hex);
-const CardBits fresh = card_from_hex(testing_support::fresh_card_hex);
 
 std::vector<int> wrong_words(const CardRecord& record) {
     std::vector<int> words;
@@ -34,7 +33,7 @@ const RawField& raw_field(const CardRecord& record, std::string_view name) {
 }
 
 TEST(DecodeCard, PublishedDumpGivesItsPublishedValues) {
-    const CardRecord record = decode_card(published);
+    const CardRecord record = decode_card(published_card);
     ASSERT_EQ(record.kind, CardKind::french_first_generation);
     EXPECT_EQ(record.family, 0x03u);
     const FirstGenerationContents& contents = *record.contents;
@@ -59,7 +58,7 @@ TEST(DecodeCard, PublishedDumpGivesItsPublishedValues) {
 }
 
 TEST(DecodeCard, FreshCardHasEveryUnitLeft) {
-    const CardRecord record = decode_card(fresh);
+    const CardRecord record = decode_card(fresh_card);
     ASSERT_TRUE(record.contents);
     EXPECT_EQ(record.contents->face_value.units, 120);
     EXPECT_EQ(record.contents->units.used, 0);
@@ -79,7 +78,7 @@ TEST(DecodeCard, OneFlippedBitBreaksOnlyTheCheckWordCoveringIt) {
             if (!family_bits.holds(bit)) bits.push_back(bit);
         for (const int bit : bits) {
             SCOPED_TRACE("bit " + std::to_string(bit));
-            const CardRecord record = decode_card(flipped(published, bit));
+            const CardRecord record = decode_card(flipped(published_card, bit));
             ASSERT_TRUE(record.contents);
             EXPECT_EQ(wrong_words(record), std::vector<int>{layout.word});
             EXPECT_FALSE(record.consistent());
@@ -88,18 +87,18 @@ TEST(DecodeCard, OneFlippedBitBreaksOnlyTheCheckWordCoveringIt) {
 }
 
 TEST(DecodeCard, EachRuleOfASoundImageFailsOnItsOwn) {
-    const CardBits used_up_with_mark_gone = with_bits(published, 249, 256, false);
+    const CardBits used_up_with_mark_gone = with_bits(published_card, 249, 256, false);
     struct Case {
         const char* what;
         CardBits bits;
         Rule rule;
     } const cases[] = {
-        {"a 1 after the run", with_bits(fresh, 200, 200, true), Rule::units_not_one_run},
-        {"nine test bits", with_bits(fresh, 106, 106, false), Rule::fewer_than_test_bits},
-        {"51 units on a 50-unit card", with_bits(published, 157, 157, true),
+        {"a 1 after the run", with_bits(fresh_card, 200, 200, true), Rule::units_not_one_run},
+        {"nine test bits", with_bits(fresh_card, 106, 106, false), Rule::fewer_than_test_bits},
+        {"51 units on a 50-unit card", with_bits(published_card, 157, 157, true),
          Rule::more_than_face_value},
-        {"byte 32 is 0Fh", with_bits(fresh, 253, 256, true), Rule::mark_neither},
-        {"used-up mark on a fresh card", with_bits(fresh, 249, 256, true),
+        {"byte 32 is 0Fh", with_bits(fresh_card, 253, 256, true), Rule::mark_neither},
+        {"used-up mark on a fresh card", with_bits(fresh_card, 249, 256, true),
          Rule::used_up_with_units_left},
         {"no unit left and no mark", used_up_with_mark_gone, Rule::no_units_left_not_marked},
     };
@@ -115,7 +114,7 @@ TEST(DecodeCard, EachRuleOfASoundImageFailsOnItsOwn) {
 
 TEST(DecodeCard, BrokenRunGivesWhereItBreaks) {
     const CardRecord record =
-        decode_card(with_bits(with_bits(fresh, 150, 151, true), 103, 103, false));
+        decode_card(with_bits(with_bits(fresh_card, 150, 151, true), 103, 103, false));
     EXPECT_EQ(record.contents->units.gap, 103);
     EXPECT_EQ(record.contents->units.stray_one, 104);
     EXPECT_EQ(record.contents->units.used, std::nullopt);
@@ -126,7 +125,7 @@ TEST(DecodeCard, BrokenRunGivesWhereItBreaks) {
 // and the card is not called consistent.
 TEST(DecodeCard, ValueCodeNotCertainLeavesUnitsLeftUnknown) {
     // Byte 12 06h -> 05h keeps the count of zeros, so word 3's check still holds.
-    const CardBits bits = with_bits(with_bits(published, 95, 95, false), 96, 96, true);
+    const CardBits bits = with_bits(with_bits(published_card, 95, 95, false), 96, 96, true);
     const CardRecord record = decode_card(bits);
     ASSERT_TRUE(record.contents);
     EXPECT_TRUE(record.contents->check_words_correct());

@@ -14,6 +14,7 @@ namespace torvelin {
 namespace {
 
 using testing_support::Arguments;
+using testing_support::one_card;
 using testing_support::PtySession;
 using testing_support::read_file;
 using testing_support::run_redirected;
@@ -21,7 +22,6 @@ using testing_support::TemporaryDirectory;
 
 // The dialogue's answers for one card: if an argument let the dialogue start, it would read them,
 // make CARTE.CAR and print its screens.
-const std::string one_card = "888\n\n\nn\n";
 
 // The variables of the README's table of the environment, the first name of each row.
 std::vector<std::string> documented_variables() {

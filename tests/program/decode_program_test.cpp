@@ -18,28 +18,25 @@ namespace {
 using testing_support::car_text;
 using testing_support::card_from_hex;
 using testing_support::flipped;
+using testing_support::fresh_card;
+using testing_support::published_card;
 using testing_support::read_file;
 using testing_support::run_decoder;
 using testing_support::sample_file;
 using testing_support::TemporaryDirectory;
 using testing_support::with_bits;
+using testing_support::write_file;
 
-const decode::CardBits published = card_from_hex(testing_support::published_dump_hex);
-const decode::CardBits fresh = card_from_hex(testing_support::fresh_card_hex);
 const decode::CardBits other_country =
     card_from_hex("CB839404 CF241018 CF811006 FFFFFFFF FFFFFFF0 00000000 00000000 000000FF");
-const decode::CardBits mark_missing = with_bits(published, 249, 256, false);
-
-void write(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
+const decode::CardBits mark_missing = with_bits(published_card, 249, 256, false);
 
 // The card images of a small collection, each under its name in the directory.
 void write_collection(const std::filesystem::path& directory) {
-    write(directory / "B-USED.CAR", car_text(published));
-    write(directory / "A-FRESH.CAR", car_text(fresh));
-    write(directory / "C-ABROAD.CAR", car_text(other_country));
-    write(directory / "D-NOMARK.CAR", car_text(mark_missing));
+    write_file(directory / "B-USED.CAR", car_text(published_card));
+    write_file(directory / "A-FRESH.CAR", car_text(fresh_card));
+    write_file(directory / "C-ABROAD.CAR", car_text(other_country));
+    write_file(directory / "D-NOMARK.CAR", car_text(mark_missing));
 }
 
 bool has_line(const std::string& text, const std::string& line) {
@@ -76,7 +73,8 @@ TEST(DecodeProgram, ReportOfThePublishedSampleSaysWhatTheCardHolds) {
 
 TEST(DecodeProgram, FaultsOfACardAreSaidInPlainWords) {
     TemporaryDirectory directory;
-    write(directory.path() / "BAD.CAR", car_text(flipped(with_bits(fresh, 180, 180, true), 20)));
+    write_file(directory.path() / "BAD.CAR",
+               car_text(flipped(with_bits(fresh_card, 180, 180, true), 20)));
     const auto result = run_decoder(directory.path(), {"BAD.CAR"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(
@@ -133,8 +131,8 @@ TEST(DecodeProgram, ExitStatusTellsWhetherEveryCardIsSound) {
     };
     TemporaryDirectory directory;
     write_collection(directory.path());
-    write(directory.path() / "JUNK.CAR", "0101\n01x1\n");
-    write(directory.path() / "SHORT.CAR", std::string(255, '1'));
+    write_file(directory.path() / "JUNK.CAR", "0101\n01x1\n");
+    write_file(directory.path() / "SHORT.CAR", std::string(255, '1'));
     std::filesystem::create_directory(directory.path() / "EMPTY");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,8 +166,8 @@ TEST(DecodeProgram, OtherKindIsNamedWithItsBytesShownRaw) {
 TEST(DecodeProgram, JsonGivesOneObjectPerFileWithNumbersAndBitStrings) {
     TemporaryDirectory directory;
     write_collection(directory.path());
-    write(directory.path() / "USED.HEX",
-          "CB039404CF241018CF811006FFFFFFFF\nFFFFFFF0 00000000 00000000 000000FF\n");
+    write_file(directory.path() / "USED.HEX",
+               "CB039404CF241018CF811006FFFFFFFF\nFFFFFFF0 00000000 00000000 000000FF\n");
     const auto result =
         run_decoder(directory.path(), {"--json", "B-USED.CAR", "C-ABROAD.CAR", "USED.HEX"});
     EXPECT_EQ(result.exit_status, 1) << result.errors;
@@ -226,7 +224,7 @@ TEST(DecodeProgram, TableOfADirectoryListsItsCardsInNameOrder) {
     TemporaryDirectory directory;
     std::filesystem::create_directory(directory.path() / "box");
     write_collection(directory.path() / "box");
-    write(directory.path() / "box" / "E-carte-\xc3\xa9t\xc3\xa9.CAR", car_text(fresh));
+    write_file(directory.path() / "box" / "E-carte-\xc3\xa9t\xc3\xa9.CAR", car_text(fresh_card));
     const auto result = run_decoder(directory.path(), {"--table", "box"});
     EXPECT_EQ(result.exit_status, 1);
     const std::string expected =
@@ -245,7 +243,7 @@ TEST(DecodeProgram, TableOfADirectoryListsItsCardsInNameOrder) {
 TEST(DecodeProgram, CsvReadsBackInTheOrderOfTheFilesGiven) {
     TemporaryDirectory directory;
     write_collection(directory.path());
-    write(directory.path() / "odd, \"name\".car", car_text(fresh));
+    write_file(directory.path() / "odd, \"name\".car", car_text(fresh_card));
     const auto result = run_decoder(directory.path(), {"--csv", "C-ABROAD.CAR", "odd, \"name\".car",
                                                        "B-USED.CAR", "D-NOMARK.CAR"});
     EXPECT_EQ(result.exit_status, 1);
@@ -262,8 +260,8 @@ TEST(DecodeProgram, CsvReadsBackInTheOrderOfTheFilesGiven) {
 TEST(DecodeProgram, CompareSaysWhetherTwoReadsAgree) {
     TemporaryDirectory directory;
     write_collection(directory.path());
-    write(directory.path() / "AGAIN.CAR", car_text(published));
-    write(directory.path() / "SLIP.CAR", car_text(flipped(published, 45)));
+    write_file(directory.path() / "AGAIN.CAR", car_text(published_card));
+    write_file(directory.path() / "SLIP.CAR", car_text(flipped(published_card, 45)));
 
     const auto same = run_decoder(directory.path(), {"--compare", "B-USED.CAR", "AGAIN.CAR"});
     EXPECT_EQ(same.exit_status, 0);
@@ -315,7 +313,7 @@ TEST(DecodeProgram, CompareSaysWhetherTwoReadsAgree) {
 TEST(DecodeProgram, DumpSavedByTheDialogueDecodesAsTheSample) {
     TemporaryDirectory directory;
     const std::filesystem::path sample = sample_file("used-50-units.car");
-    EXPECT_EQ(read_file(sample), car_text(published));
+    EXPECT_EQ(read_file(sample), car_text(published_card));
     const auto reading = testing_support::run_redirected(
         directory.path(), {{"TORVELIN_PORT", "sim:" + sample.string()}}, "888\nused\n\nn\n");
     ASSERT_EQ(reading.exit_status, 0) << reading.errors;

@@ -28,6 +28,7 @@ using testing_support::read_file;
 using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
+using testing_support::with_sample_card;
 
 constexpr std::uint8_t yellow = 0x0E;
 constexpr std::uint8_t grey = 0x07;
@@ -149,15 +150,11 @@ std::vector<Line> read_screen(const std::string& file_name, const std::string& a
     return lines;
 }
 
-Environment with_card() {
-    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
-}
-
 // The operator's whole way through one card: each question shows exactly its screen, and the
 // last screen stays on the terminal after the program has ended.
 TEST(DialogueScreens, OneCardFromTheTitleToTheEnd) {
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     EXPECT_TRUE(terminal.wait_until_shows(screen(title_screen(), {2, after_port_prompt})));
 
     terminal.type("888\r");
@@ -188,7 +185,7 @@ TEST(DialogueScreens, OneCardFromTheTitleToTheEnd) {
 TEST(DialogueScreens, AnotherCardUnderTheSameNameReplacesItsFile) {
     TemporaryDirectory directory;
     { std::ofstream(directory.path() / "ESSAI.CAR") << std::string(1000, 'x'); }
-    Environment env = with_card();
+    Environment env = with_sample_card();
     env["TORVELIN_PORT_LOG"] = (directory.path() / "ports.log").string();
     PtySession terminal(directory.path(), env);
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
@@ -225,7 +222,7 @@ TEST(DialogueScreens, LongNameMovesTheSummaryItemsDown) {
         "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
     std::filesystem::create_directories(directory.path() / folders);
     const std::string name = folders + "/X";
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
     terminal.type("888\r" + name + "\r\r");
     std::vector<Line> lines = read_screen("");
@@ -276,7 +273,7 @@ TEST(DialogueScreens, NoCardShowsTheMessageThenTheTitleAgain) {
 // after a conversion error its text first; the other questions repeat their whole prompt.
 TEST(DialogueScreens, RejectedAnswersAskAgain) {
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
     terminal.type("abc\r");
     EXPECT_TRUE(terminal.wait_until_shows(
@@ -312,7 +309,7 @@ TEST(DialogueScreens, RejectedAnswersAskAgain) {
 // runs over two rows after one empty row, then the key wait; nothing is created.
 TEST(DialogueScreens, NameWithItsOwnExtensionEndsWithTheErrorReport) {
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
     terminal.type("888\r");
     ASSERT_TRUE(terminal.wait_for_text("(sans extension) ?"));
@@ -340,7 +337,7 @@ TEST(DialogueScreens, NameWithItsOwnExtensionEndsWithTheErrorReport) {
 // file's line end and the screen's follow each other, and the window scrolls.
 TEST(DialogueScreens, ScreenDeviceAsTheFileShowsEveryTokenTwice) {
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
     terminal.type("888\rSCRN:\r\r");
     std::vector<std::string> rows = {"CONTENU DE LA CARTE : "};
@@ -369,7 +366,7 @@ TEST(DialogueScreens, ScreenDeviceAsTheFileShowsEveryTokenTwice) {
 // tokens shown.
 TEST(DialogueScreens, BreakDuringTheReadingShowsWhatTheFileHolds) {
     TemporaryDirectory directory;
-    Environment env = with_card();
+    Environment env = with_sample_card();
     env["TORVELIN_PORT_PACE"] = "4000";  // about three seconds for the 772 accesses
     PtySession terminal(directory.path(), env);
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
@@ -402,7 +399,7 @@ TEST(DialogueScreens, BreakDuringTheReadingShowsWhatTheFileHolds) {
 // insert-card pause answers the "(O/n" question, which brings back the file screen.
 TEST(DialogueScreens, KeysTypedAheadAnswerTheNextQuestions) {
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
     terminal.type("888\r\r\r\r");
     EXPECT_TRUE(terminal.wait_until_shows(screen(file_screen(), {2, after_name_prompt})));
@@ -413,7 +410,7 @@ TEST(DialogueScreens, KeysTypedAheadAnswerTheNextQuestions) {
 // like any keys typed ahead: the Enter among them accepts the port address.
 TEST(DialogueScreens, KeysTypedBeforeTheFirstScreenAnswerTheFirstQuestion) {
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     terminal.type("888\r");
     EXPECT_TRUE(terminal.wait_until_shows(screen(file_screen(), {2, after_name_prompt})));
 }
@@ -425,7 +422,7 @@ TEST(DialogueScreens, PrinterEchoGetsWhatTheScreensShow) {
     TemporaryDirectory directory;
     const std::filesystem::path printer = directory.path() / "printer";
     { std::ofstream{printer}; }
-    Environment env = with_card();
+    Environment env = with_sample_card();
     env["TORVELIN_LPT1"] = printer.string();
     PtySession terminal(directory.path(), env);
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
@@ -465,7 +462,7 @@ TEST(DialogueTranscript, RedirectedRunWritesEveryText) {
         std::string output;
     };
     const Case cases[] = {
-        {"one card", with_card(), "888\n\n\nn\n",
+        {"one card", with_sample_card(), "888\n\n\nn\n",
          cp437_bytes(title + file + "nom du fichier (sans extension) ? \r\n" + insert +
                      "\r\nCONTENU DE LA CARTE : \r\n") +
              read_file(sample_card()) +
@@ -505,7 +502,7 @@ TEST(DialogueAnswers, OnlyNOrCapitalNEndsTheProgram) {
         SCOPED_TRACE("answer [" + c.typed + "]");
         TemporaryDirectory directory;
         const auto result =
-            run_redirected(directory.path(), with_card(), "888\n\n\n" + c.typed + "\n");
+            run_redirected(directory.path(), with_sample_card(), "888\n\n\n" + c.typed + "\n");
         EXPECT_EQ(result.exit_status, 0);
         const std::string asked = "tester une autre carte (O/n? " + c.typed + "\r\n";
         const std::size_t at = result.output.find(asked);
@@ -529,7 +526,7 @@ TEST(DialogueAnswers, AnAnswerThatDoesNotFitIsAskedAgain) {
         SCOPED_TRACE(typed);
         TemporaryDirectory directory;
         const auto result =
-            run_redirected(directory.path(), with_card(), "888\n\n\n" + typed + "\nn\n");
+            run_redirected(directory.path(), with_sample_card(), "888\n\n\n" + typed + "\nn\n");
         EXPECT_EQ(result.exit_status, 0);
         const std::string asked = "tester une autre carte (O/n? ";
         EXPECT_NE(result.output.find(asked + typed + "\r\n\r\n" + cp437_bytes(start_again) +
@@ -571,7 +568,7 @@ TEST(DialoguePorts, EveryAccessConvertsTheRegisterNumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         TemporaryDirectory directory;
-        Environment env = with_card();
+        Environment env = with_sample_card();
         env["TORVELIN_PORT_LOG"] = (directory.path() / "ports.log").string();
         const auto result =
             run_redirected(directory.path(), env, std::string(c.typed) + "\n\n\nn\n");
@@ -597,7 +594,7 @@ TEST(DialoguePorts, EveryAccessConvertsTheRegisterNumber) {
 // bits are all 0, while the detection still finds it.
 TEST(DialoguePorts, HalfwayStatusRegisterReadsTheNextConnector) {
     TemporaryDirectory directory;
-    const auto result = run_redirected(directory.path(), with_card(), "888.5\n\n\nn\n");
+    const auto result = run_redirected(directory.path(), with_sample_card(), "888.5\n\n\nn\n");
     EXPECT_EQ(result.exit_status, 0);
     std::string zeros;
     for (int line = 0; line < 8; ++line) {
@@ -622,7 +619,7 @@ TEST(DialogueNames, DeviceWordsThatCannotTakeTheDump) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         TemporaryDirectory directory;
-        const auto result = run_redirected(directory.path(), with_card(),
+        const auto result = run_redirected(directory.path(), with_sample_card(),
                                            std::string("888\n") + c.typed + "\n\nn\n");
         EXPECT_EQ(result.exit_status, 0);
         const std::string ending = std::string(c.typed) + "\r\n\r\n" + cp437_bytes(c.text) +
@@ -640,7 +637,7 @@ TEST(DialogueNames, DeviceWordsThatCannotTakeTheDump) {
 // each item twice, each dump line ended by the file's CR LF and then by the screen's.
 TEST(DialogueNames, ConsoleDeviceAsTheFileWritesWhereStandardOutputGoes) {
     TemporaryDirectory directory;
-    const auto result = run_redirected(directory.path(), with_card(), "888\nCONS:\n\nn\n");
+    const auto result = run_redirected(directory.path(), with_sample_card(), "888\nCONS:\n\nn\n");
     EXPECT_EQ(result.exit_status, 0);
     std::string expected = "CONTENU DE LA CARTE : \r\n";
     const std::vector<std::string> dump = dump_lines(read_file(sample_card()));
@@ -657,7 +654,7 @@ TEST(DialogueNames, ConsoleDeviceAsTheFileWritesWhereStandardOutputGoes) {
 // standard output gets each token once, as with a disk file.
 TEST(DialogueNames, ScreenDeviceKeepsToTheDisplayWhenOutputIsRedirected) {
     TemporaryDirectory directory;
-    const auto result = run_redirected(directory.path(), with_card(), "888\nSCRN:\n\nn\n");
+    const auto result = run_redirected(directory.path(), with_sample_card(), "888\nSCRN:\n\nn\n");
     EXPECT_EQ(result.exit_status, 0);
     const std::string dump = read_file(sample_card());
     EXPECT_NE(result.output.find("CONTENU DE LA CARTE : \r\n" + dump +

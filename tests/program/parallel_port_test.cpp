@@ -24,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::Environment;
 using testing_support::lines_starting;
+using testing_support::one_card;
 using testing_support::PrivateDriverListings;
 using testing_support::PtySession;
 using testing_support::read_file;
@@ -31,8 +32,6 @@ using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
 using testing_support::with_ppdev_double;
-
-const std::string one_card = "888\n\n\nn\n";
 
 // A run of the program with the double behind `port_setting`, its two logs kept.
 struct DoubleRun {

@@ -27,10 +27,9 @@ using testing_support::read_file;
 using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
-
-Environment with_card() {
-    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
-}
+using testing_support::thread_named;
+using testing_support::wait_until_asleep;
+using testing_support::with_sample_card;
 
 std::size_t count_lines_starting(const std::string& text, const std::string& start) {
     std::size_t count = 0;
@@ -47,7 +46,7 @@ std::size_t count_lines_starting(const std::string& text, const std::string& sta
 // The ".CAR" file of one reading holds the card exactly as the sample image stores it.
 TEST(ProgramRedirected, OneCardGivesTheDumpFileAndEndsOnN) {
     TemporaryDirectory directory;
-    const auto result = run_redirected(directory.path(), with_card(), "888\n\n\nn\n");
+    const auto result = run_redirected(directory.path(), with_sample_card(), "888\n\n\nn\n");
     EXPECT_EQ(result.exit_status, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
     const std::string dump = read_file(directory.path() / "CARTE.CAR");
@@ -62,7 +61,7 @@ TEST(ProgramRedirected, LineEndsOfEveryKindAcceptALine) {
     for (const std::string end : {"\n", "\r", "\r\n"}) {
         SCOPED_TRACE(testing::PrintToString(end));
         TemporaryDirectory directory;
-        const auto result = run_redirected(directory.path(), with_card(),
+        const auto result = run_redirected(directory.path(), with_sample_card(),
                                            "&H378" + end + "essai" + end + end + "N" + end);
         EXPECT_EQ(result.exit_status, 0) << result.errors;
         EXPECT_EQ(read_file(directory.path() / "ESSAI.CAR").size(), 592u);
@@ -72,8 +71,8 @@ TEST(ProgramRedirected, LineEndsOfEveryKindAcceptALine) {
 
 TEST(ProgramRedirected, SecondCardUnderAnotherNameThenTheSameNameAgain) {
     TemporaryDirectory directory;
-    const auto result =
-        run_redirected(directory.path(), with_card(), "888\nun\n\no\ndeux\n\noui\nun\n\nn\n");
+    const auto result = run_redirected(directory.path(), with_sample_card(),
+                                       "888\nun\n\no\ndeux\n\noui\nun\n\nn\n");
     EXPECT_EQ(result.exit_status, 0) << result.errors;
     for (const char* name : {"UN.CAR", "DEUX.CAR"})
         EXPECT_EQ(read_file(directory.path() / name), read_file(sample_card())) << name;
@@ -81,7 +80,7 @@ TEST(ProgramRedirected, SecondCardUnderAnotherNameThenTheSameNameAgain) {
 
 TEST(ProgramRedirected, PortLogShowsEveryAccessOfOneReading) {
     TemporaryDirectory directory;
-    Environment env = with_card();
+    Environment env = with_sample_card();
     env["TORVELIN_PORT_LOG"] = (directory.path() / "ports.log").string();
     const auto result = run_redirected(directory.path(), env, "888\n\n\nn\n");
     ASSERT_EQ(result.exit_status, 0) << result.errors;
@@ -112,7 +111,7 @@ TEST(ProgramRedirected, ErrorReportsEndTheProgramWithStatusZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryDirectory directory;
-        const auto result = run_redirected(directory.path(), with_card(), c.input);
+        const auto result = run_redirected(directory.path(), with_sample_card(), c.input);
         EXPECT_EQ(result.exit_status, 0) << result.errors;
         const std::regex report("\r\n" + c.text +
                                 " dans ligne Pas de num\x82ro de ligne dans module TORVELIN "
@@ -122,7 +121,7 @@ TEST(ProgramRedirected, ErrorReportsEndTheProgramWithStatusZero) {
         EXPECT_EQ(result.output.find("Appuyez"), std::string::npos);
         // The same failing step shows the same address in every run.
         TemporaryDirectory again;
-        EXPECT_EQ(run_redirected(again.path(), with_card(), c.input).output, result.output);
+        EXPECT_EQ(run_redirected(again.path(), with_sample_card(), c.input).output, result.output);
     }
 }
 
@@ -155,7 +154,7 @@ TEST(ProgramRedirected, UnusablePortSettingsStopBeforeAnyScreen) {
 
 TEST(ProgramInTerminal, ReadsACardWithAnEditedNameAndLeavesTheScreen) {
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
     EXPECT_EQ(terminal.foreground(0, 0), 11);  // the title in yellow
     terminal.type("888\r");
@@ -179,7 +178,7 @@ TEST(ProgramInTerminal, ReadsACardWithAnEditedNameAndLeavesTheScreen) {
 // read, and the screen at the end is the one a fast read leaves.
 TEST(ProgramInTerminal, ASlowReadShowsItsBitsAsTheyCome) {
     TemporaryDirectory directory;
-    Environment env = with_card();
+    Environment env = with_sample_card();
     env["TORVELIN_PORT_PACE"] = "1000";  // about a second for the card's 768 accesses
     PtySession terminal(directory.path(), env);
     ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
@@ -222,7 +221,7 @@ TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
     };
     const std::string question = "nom du fichier (sans extension) ?";
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
     // A number too large: the question is asked again with "? " alone.
     terminal.type("1E39\r");
@@ -269,7 +268,7 @@ TEST(ProgramInTerminal, BreakAtAQuestionWritesTheReportByWhereTheBreakCameFrom) 
     for (const BreakCase& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryDirectory directory;
-        PtySession terminal(directory.path(), with_card());
+        PtySession terminal(directory.path(), with_sample_card());
         ASSERT_TRUE(terminal.wait_for_text("): ?"));
         terminal.type("888\r");
         ASSERT_TRUE(terminal.wait_for_text("nom du fichier (sans extension) ?"));
@@ -293,7 +292,7 @@ TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {
     for (const int signal_number : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         TemporaryDirectory directory;
-        PtySession terminal(directory.path(), with_card());
+        PtySession terminal(directory.path(), with_sample_card());
         ASSERT_TRUE(terminal.wait_for_text("): ?"));
         terminal.type("888\r\r");
         ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
@@ -308,7 +307,8 @@ TEST(ProgramInTerminal, TerminationSignalEndsWithoutTheKeyWait) {
 // keys read from it.
 TEST(ProgramInTerminal, WithoutAControllingTerminalDrawsOnStandardOutput) {
     TemporaryDirectory directory;
-    const auto terminal = PtySession::without_controlling_terminal(directory.path(), with_card());
+    const auto terminal =
+        PtySession::without_controlling_terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal->wait_for_text("Adresse de base du port parallèle (888 en général): ?"))
         << terminal->screen_text();
     EXPECT_EQ(terminal->row(0), "Lecture des données d'une TELECARTE");
@@ -325,7 +325,7 @@ TEST(ProgramInTerminal, TerminalThatCannotShowTheScreenIsRefused) {
     for (const char* term : {"dumb", "", "no-such-terminal"}) {
         SCOPED_TRACE(term);
         TemporaryDirectory directory;
-        Environment env = with_card();
+        Environment env = with_sample_card();
         env["TERM"] = term;
         PtySession terminal(directory.path(), env);
         EXPECT_EQ(terminal.wait_for_exit(), 2);
@@ -347,7 +347,7 @@ TEST(ProgramInTerminal, XtermIsAskedForAltKeysAsEscAndGivenItsSettingBack) {
         SCOPED_TRACE(term);
         const bool xterm = std::string(term).rfind("xterm", 0) == 0;
         TemporaryDirectory directory;
-        Environment env = with_card();
+        Environment env = with_sample_card();
         env["TERM"] = term;
         PtySession terminal(directory.path(), env);
         ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
@@ -382,7 +382,7 @@ struct PipedAnswers {
     void start() {
         const std::filesystem::path answers = directory.path() / "answers";
         ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
-        terminal = PtySession::answering_from(directory.path(), with_card(), answers);
+        terminal = PtySession::answering_from(directory.path(), with_sample_card(), answers);
         writer = ::open(answers.c_str(), O_WRONLY);
         ASSERT_GE(writer, 0);
     }
@@ -433,32 +433,6 @@ TEST(ProgramInTerminal, WithRedirectedAnswersCtrlCBreaksAWaitForThePipesWriter) 
     EXPECT_FALSE(std::filesystem::exists(piped.directory.path() / "CARTE.CAR"));
 }
 
-// The id of the program's thread with that name (the input thread names itself "keyboard"), or
-// -1. The dialogue's thread is the process's own id.
-pid_t thread_named(pid_t pid, const std::string& name) {
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-        if (read_file(task.path() / "comm") == name + "\n")
-            return static_cast<pid_t>(std::stol(task.path().filename().string()));
-    }
-    return -1;
-}
-
-// Until the thread sleeps in a wait, or the time runs out: a signal sent before would find the
-// wait not begun, and say nothing of how it ends one.
-bool wait_until_asleep(pid_t pid, pid_t thread) {
-    const std::filesystem::path stat =
-        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat";
-    for (int tries = 0; tries < 1000; ++tries) {
-        // The state follows the name in parentheses, which may hold anything.
-        const std::string line = read_file(stat);
-        const std::size_t name_end = line.rfind(')');
-        if (name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
 // A break or a termination from outside while the answers' pipe waits for its writer ends the
 // wait at once, whichever thread of the program the signal reaches: the dialogue's, asleep in
 // that wait, or the input thread, asleep in its own wait for the terminal. A break writes its
@@ -506,7 +480,7 @@ TEST(ProgramInTerminal, WithRedirectedAnswersASignalToAnyThreadEndsAWaitForThePi
 // ASCII, so each accented glyph is one '?' and the cursor stands where the program counts it.
 TEST(ProgramInTerminal, ALocaleThatIsNotUtf8GetsOneByteGlyphs) {
     TemporaryDirectory directory;
-    Environment env = with_card();
+    Environment env = with_sample_card();
     env["LANG"] = "fr_FR.ISO-8859-1";
     PtySession terminal(directory.path(), env);
     ASSERT_TRUE(terminal.wait_for_cursor_shown_at(54)) << terminal.screen_text();
@@ -522,7 +496,7 @@ TEST(ProgramInTerminal, SmallerTerminalShowsThePartThatHoldsTheCursor) {
     for (const int rows : {24, 20}) {
         SCOPED_TRACE(rows);
         TemporaryDirectory directory;
-        PtySession terminal(directory.path(), with_card(), rows, 80);
+        PtySession terminal(directory.path(), with_sample_card(), rows, 80);
         ASSERT_TRUE(terminal.wait_for_text("(888 en général): ?"));
         EXPECT_EQ(terminal.row(0), "Lecture des données d'une TELECARTE");
         // Eight rejected answers of three rows each scroll the screen; the ninth answer shows

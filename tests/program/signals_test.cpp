@@ -17,10 +17,7 @@ using testing_support::PtySession;
 using testing_support::read_file;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
-
-Environment with_card() {
-    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
-}
+using testing_support::with_sample_card;
 
 bool cooked(const termios& modes) {
     return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0 &&
@@ -31,7 +28,7 @@ bool cooked(const termios& modes) {
 // closed, the terminal given back, and the program ends by SIGQUIT.
 TEST(ProgramSignals, QuitEndsLikeTerminationThenByItself) {
     TemporaryDirectory directory;
-    PtySession terminal(directory.path(), with_card());
+    PtySession terminal(directory.path(), with_sample_card());
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
     terminal.type("888\r\r\r");
     ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
@@ -49,7 +46,7 @@ TEST(ProgramSignals, FatalSignalsGiveTheTerminalBackAndKill) {
     for (const int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         SCOPED_TRACE(signal_number);
         TemporaryDirectory directory;
-        PtySession terminal(directory.path(), with_card());
+        PtySession terminal(directory.path(), with_sample_card());
         // The editor waits for keys: the signal finds no drawing under way.
         ASSERT_TRUE(terminal.wait_for_cursor_shown_at(54));
         ASSERT_FALSE(cooked(terminal.modes()));
@@ -67,7 +64,7 @@ TEST(ProgramSignals, FatalSignalsGiveTheTerminalBackAndKill) {
 // by the terminal).
 TEST(ProgramSignals, StopAndContinueUnderAShellRedrawAndTakeTheKeysAgain) {
     TemporaryDirectory directory;
-    const auto shell = PtySession::shell(directory.path(), with_card());
+    const auto shell = PtySession::shell(directory.path(), with_sample_card());
     ASSERT_TRUE(shell->wait_for_text("sh>"));
     shell->type(PtySession::program_path() + "\r");
     ASSERT_TRUE(shell->wait_for_text("(888 en général): ?")) << shell->screen_text();

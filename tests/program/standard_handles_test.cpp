@@ -28,10 +28,7 @@ using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::start_program;
 using testing_support::TemporaryDirectory;
-
-Environment with_card() {
-    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
-}
+using testing_support::with_sample_card;
 
 // Reads the descriptor into `into` until it holds `text` (true), the other end closes or the
 // time runs out (false).
@@ -135,7 +132,7 @@ TEST(RedirectedHandles, EachQuestionArrivesBeforeTheProgramWaitsForItsAnswer) {
     int input[2], output[2];
     ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    const pid_t pid = start_program(directory.path(), with_card(), input[0], output[1], 2);
+    const pid_t pid = start_program(directory.path(), with_sample_card(), input[0], output[1], 2);
     ::close(input[0]);
     ::close(output[1]);
 
@@ -156,7 +153,7 @@ TEST(RedirectedHandles, EachQuestionArrivesBeforeTheProgramWaitsForItsAnswer) {
     EXPECT_EQ(exit_status_of(pid), 0);
 
     TemporaryDirectory again;
-    EXPECT_EQ(seen, run_redirected(again.path(), with_card(), "888\n\n\nn\n").output);
+    EXPECT_EQ(seen, run_redirected(again.path(), with_sample_card(), "888\n\n\nn\n").output);
 }
 
 // With the keys from a terminal and the output to a pipe, the question is on the pipe while the
@@ -164,7 +161,7 @@ TEST(RedirectedHandles, EachQuestionArrivesBeforeTheProgramWaitsForItsAnswer) {
 TEST(RedirectedHandles, OutputToAPipeIsWholeWhileTheTerminalIsAwaited) {
     TemporaryDirectory directory;
     KeysFromATerminal program;
-    ASSERT_NO_FATAL_FAILURE(program.start(directory, with_card()));
+    ASSERT_NO_FATAL_FAILURE(program.start(directory, with_sample_card()));
 
     std::string seen;
     EXPECT_TRUE(read_until(program.output, seen, "g\x82n\x82ral): ? ")) << seen;
@@ -177,7 +174,7 @@ TEST(RedirectedHandles, OutputToAPipeIsWholeWhileTheTerminalIsAwaited) {
 // the read printed so far while the program holds.
 TEST(RedirectedHandles, APauseHandsThePipeWhatWasPrinted) {
     TemporaryDirectory directory;
-    Environment env = with_card();
+    Environment env = with_sample_card();
     env["TORVELIN_PORT_PACE"] = "2000";  // about a second and a half for the read
     const auto port_log = directory.path() / "ports.log";
     env["TORVELIN_PORT_LOG"] = port_log.string();
@@ -222,7 +219,7 @@ TEST(RedirectedHandles, ATerminationEndsAWriteToAPipeThatNobodyReads) {
     int output[2];
     ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
     const int errors = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t pid = start_program(directory.path(), with_card(), input, output[1], errors);
+    const pid_t pid = start_program(directory.path(), with_sample_card(), input, output[1], errors);
     ::close(output[1]);
     // The pipe holds 64 KiB; a card's screen output is about 850 bytes.
     for (int tries = 0; tries < 500; ++tries) {
@@ -269,7 +266,8 @@ TEST(RedirectedHandles, AnAnswersFileIsLeftJustAfterTheLastByteTaken) {
         const int input = ::open(answers.c_str(), O_RDONLY | O_CLOEXEC);
         const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         ASSERT_GE(input, 0);
-        const pid_t pid = start_program(directory.path(), with_card(), input, output, output);
+        const pid_t pid =
+            start_program(directory.path(), with_sample_card(), input, output, output);
         EXPECT_EQ(exit_status_of(pid), 0);
         EXPECT_EQ(::lseek(input, 0, SEEK_CUR), static_cast<off_t>(c.taken.size()));
         ::close(input);

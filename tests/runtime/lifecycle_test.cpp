@@ -43,6 +43,7 @@ using runtime::Ending;
 using runtime::Runtime;
 using testing_support::cp437_bytes;
 using testing_support::read_file;
+using testing_support::write_file;
 
 // The dialogue's call sites these tests fail at, as the dialogue would name them.
 constexpr std::uint16_t at_open = 0x01A9;
@@ -56,10 +57,6 @@ std::string report_bytes(const char* utf8_text, std::uint16_t offset) {
     return "\r\n" + cp437_bytes(utf8_text) +
            cp437_bytes(" dans ligne Pas de numéro de ligne dans module TORVELIN à l'adresse ") +
            address + "\r\n";
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 const char* const press_a_key = "Appuyez sur une touche pour retourner au système";
@@ -456,8 +453,8 @@ TEST(StateReset, ClosesTheFilesAndLeavesTheScreen) {
     ProgramRig rig;
     const auto outcome = rig.run([&](Runtime& rt) {
         rt.clear_screen();
-        const std::array<std::int16_t, 3> green = {2, 1, 2};
-        rt.set_colour(green);
+        const std::array<std::int16_t, 3> green_colour = {2, 1, 2};
+        rt.set_colour(green_colour);
         rt.print_text("CARTE NON DETECTEE", Ending::line_end);
         print_tokens_to_file(rt);
         write_file(rig.tree.cartes / "VIDE.CAR", "old content");

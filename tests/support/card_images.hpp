@@ -1,7 +1,7 @@
 #pragma once
 
-// Card images for the decoder's tests: written as the 32 bytes in hexadecimal, changed bit by bit
-// (bits numbered from 1 in reading order), and saved as a ".CAR" dump.
+// Card images for the tests: written as the 32 bytes in hexadecimal, changed bit by bit (bits
+// numbered from 1 in reading order), shown in reading order and saved as a ".CAR" dump.
 
 #include <filesystem>
 #include <stdexcept>
@@ -47,12 +47,21 @@ inline std::string car_text(const decode::CardBits& bits) {
     return text;
 }
 
+// The bits as the card link reads them, one character each: bit 1 first.
+inline std::string read_order(const decode::CardBits& bits) {
+    std::string text;
+    for (std::size_t i = 0; i < bits.size(); ++i) text += bits[i] ? '1' : '0';
+    return text;
+}
+
 // The dump published of a 50-unit card, fully used.
 inline constexpr std::string_view published_dump_hex =
     "CB039404 CF241018 CF811006 FFFFFFFF FFFFFFF0 00000000 00000000 000000FF";
 // A fresh 120-unit card built by the rules: check words computed, 10 test bits, byte 32 00h.
 inline constexpr std::string_view fresh_card_hex =
     "C7031234 B356783C C35A1013 FFC00000 00000000 00000000 00000000 00000000";
+inline const decode::CardBits published_card = card_from_hex(published_dump_hex);
+inline const decode::CardBits fresh_card = card_from_hex(fresh_card_hex);
 
 inline std::filesystem::path sample_file(const std::string& name) {
     return std::filesystem::path(TORVELIN_SOURCE_DIR) / "samples" / name;

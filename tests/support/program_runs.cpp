@@ -114,8 +114,41 @@ std::string read_file(const std::filesystem::path& path) {
     return contents.str();
 }
 
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 std::filesystem::path sample_card() {
     return std::filesystem::path(TORVELIN_SOURCE_DIR) / "samples" / "card.car";
+}
+
+pid_t thread_named(pid_t pid, const std::string& name) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (int tries = 0; tries < 1000; ++tries) {
+        for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+            if (read_file(task.path() / "comm") == name + "\n")
+                return static_cast<pid_t>(std::stol(task.path().filename().string()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+bool wait_until_asleep(pid_t pid, pid_t thread) {
+    const std::filesystem::path stat =
+        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat";
+    for (int tries = 0; tries < 1000; ++tries) {
+        // The state follows the name in parentheses, which may hold anything.
+        const std::string line = read_file(stat);
+        const std::size_t name_end = line.rfind(')');
+        if (name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+Environment with_sample_card() {
+    return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
 }
 
 pid_t start_program(const std::filesystem::path& directory, const Environment& env, int input,
@@ -310,6 +343,16 @@ int PtySession::wait_for_exit(std::chrono::milliseconds timeout) {
 
 void PtySession::send_signal(int signal_number) {
     kill(pid_, signal_number);
+}
+
+bool PtySession::wait_until_asleep() const {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        if (!testing_support::wait_until_asleep(
+                pid_, static_cast<pid_t>(std::stol(task.path().filename().string()))))
+            return false;
+    }
+    return true;
 }
 
 ::testing::AssertionResult PtySession::wait_until_shows(const platform::Frame& frame,

@@ -39,7 +39,20 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::filesystem::path sample_card();
+
+// The id of the program's thread with that name, waiting until one has it (the input thread
+// names itself "keyboard" as it starts, which may be after the first screen), or -1 when the
+// time runs out. The dialogue's thread is the process's own id.
+pid_t thread_named(pid_t pid, const std::string& name);
+// Until the thread sleeps in a wait, or the time runs out: a signal sent before would find the
+// wait not begun, and say nothing of how it ends one.
+bool wait_until_asleep(pid_t pid, pid_t thread);
+// The simulated connector with the sample card in it.
+Environment with_sample_card();
+// The answers that read one card into CARTE.CAR, then the end.
+inline const std::string one_card = "888\n\n\nn\n";
 
 struct RedirectedResult {
     int exit_status = -1;  // -1 when it did not exit normally
@@ -111,6 +124,10 @@ public:
     // The signal that ended the program, once wait_for_exit() saw it end; 0 when none did.
     int exit_signal() const { return exit_signal_; }
     void send_signal(int signal);
+    // Until every thread of the program sleeps in a wait, or the time runs out. A signal meant
+    // for a question waits for this: ThreadSanitizer's run time can lose a signal that arrives
+    // while a thread is still being set up.
+    bool wait_until_asleep() const;
     // The process group that the terminal gives its keys to (the shell's job in the foreground).
     pid_t foreground_group() const;
     // The terminal's modes as the program left them (a pseudo-terminal's two sides share them).

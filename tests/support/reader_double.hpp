@@ -29,9 +29,6 @@ struct ReaderRun {
     std::string port_log;  // the program's
 };
 
-// One card read into CARTE.CAR, then the end.
-inline const std::string one_card = "888\n\n\nn\n";
-
 // After a reading the card link leaves the card powered; as the program lets the reader go, it
 // powers the card down.
 inline const std::string power_down = "W 0378 00\n";
@@ -86,6 +83,7 @@ inline void expect_every_way_out_ends_with(const ReaderDouble& reader, const std
     const auto record = directory.path() / "chip.log";
     PtySession terminal(directory.path(), on_reader(reader, setting, record));
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    ASSERT_TRUE(terminal.wait_until_asleep());
     terminal.send_signal(SIGTERM);
     EXPECT_EQ(terminal.wait_for_exit(), 0);
     EXPECT_TRUE(read_file(record).ends_with(given_back));

@@ -23,7 +23,7 @@ namespace torvelin::testing_support {
 // the test gave.
 struct ScriptEnded {};
 
-inline runtime::KeyCode byte_key(std::uint8_t value) {
+constexpr runtime::KeyCode byte_key(std::uint8_t value) {
     return {runtime::KeyCode::Kind::byte, value};
 }
 

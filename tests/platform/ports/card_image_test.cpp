@@ -6,19 +6,14 @@
 #include <string>
 
 #include "platform/setup_error.hpp"
+#include "tests/support/card_images.hpp"
 #include "tests/support/program_runs.hpp"
 
 namespace torvelin::platform {
 namespace {
 
+using testing_support::read_order;
 using testing_support::TemporaryDirectory;
-
-// The bits in read order as a string of '0' and '1'.
-std::string read_order(const CardBits& bits) {
-    std::string s;
-    for (std::size_t i = 0; i < bits.size(); ++i) s += bits[i] ? '1' : '0';
-    return s;
-}
 
 std::string repeat(const std::string& piece, int times) {
     std::string s;

@@ -20,6 +20,7 @@
 #include "platform/ports/printer_port.hpp"
 #include "platform/ports/sim_connector.hpp"
 #include "platform/setup_error.hpp"
+#include "tests/support/card_images.hpp"
 #include "tests/support/file_fixture.hpp"
 #include "tests/support/program_runs.hpp"
 
@@ -27,6 +28,7 @@ namespace torvelin::platform {
 namespace {
 
 using testing_support::read_file;
+using testing_support::read_order;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
 
@@ -48,7 +50,7 @@ std::string message_of(const std::function<void()>& action) {
 // --- The simulated connector ---------------------------------------------------------------
 
 // A step writes the data register of the connector at 888, or reads its status and expects.
-struct Step {
+struct PortAccess {
     char kind;  // 'W' or 'R'
     std::uint8_t value;
 };
@@ -59,7 +61,7 @@ TEST(SimConnectorTest, AnswersAsTheReaderIsWired) {
     struct Case {
         const char* name;
         bool inserted;
-        std::vector<Step> steps;
+        std::vector<PortAccess> steps;
     };
     const Case cases[] = {
         {"no card: only the unused bits, powered or not",
@@ -110,7 +112,7 @@ TEST(SimConnectorTest, AnswersAsTheReaderIsWired) {
         SCOPED_TRACE(c.name);
         SimConnector sim(c.inserted ? std::optional(card) : std::nullopt);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            const Step& step = c.steps[i];
+            const PortAccess& step = c.steps[i];
             if (step.kind == 'W') {
                 sim.write(888, step.value);
             } else {
@@ -161,12 +163,6 @@ std::string read_card(card::CardLink& link, bool reset = true, bool sample_after
         if (!sample_after_clock) link.write_data(888, card::bit_read_second_write);
     }
     return bits;
-}
-
-std::string read_order(const CardBits& bits) {
-    std::string s;
-    for (std::size_t i = 0; i < bits.size(); ++i) s += bits[i] ? '1' : '0';
-    return s;
 }
 
 TEST(SimConnectorTest, TheCardLinkReadsTheSampleCardAsItsImage) {

@@ -87,15 +87,15 @@ void scattered_edits(Frame& frame) {
            random() % 2 == 0 ? CursorShape::underline : CursorShape::block);
 }
 
-struct Step {
+struct SessionStep {
     const char* name;
     std::function<void(Frame&)> change;
 };
 
 // One session's screens, each drawn over the one before: a table, however long it grows.
 // NOLINTNEXTLINE(readability-function-size)
-const std::vector<Step>& session() {
-    static const std::vector<Step> steps = {
+const std::vector<SessionStep>& session() {
+    static const std::vector<SessionStep> steps = {
         {"title screen",
          [](Frame& f) {
              blank(f, 0x07);
@@ -252,7 +252,7 @@ TEST_P(RendererSession, TerminalShowsEveryFrameAndNeverScrolls) {
 
     Frame next;
     std::optional<Frame> shown;
-    for (const Step& step : session()) {
+    for (const SessionStep& step : session()) {
         SCOPED_TRACE(step.name);
         step.change(next);
         terminal.feed(renderer.update(shown ? &*shown : nullptr, next, size));

@@ -19,10 +19,7 @@ using testing_support::FileTree;
 using testing_support::print_card_dump;
 using testing_support::read_file;
 using testing_support::size_on_disk;
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing_support::write_file;
 
 // The card dump reaches the disk in two writes: the first 512 bytes when the 513th is printed
 // (after the old content, if any, was cut), the last 80 at the close.

@@ -18,7 +18,7 @@ using testing_support::ScriptEnded;
 
 // The editor's key codes, as the keys that send them.
 const std::string word_left = "\x02";
-const std::string break_key = "\x03";
+const std::string typed_break = "\x03";
 const std::string erase_to_end = "\x05";
 const std::string word_right = "\x06";
 const std::string bell = "\x07";
@@ -457,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineEditorBreak, CtrlCPlacesTheCursorBehindTheTypedText) {
     Editing rig;
     rig.keys.type_slowly("abc" + home);
-    rig.keys.type_ahead("de" + break_key);
+    rig.keys.type_ahead("de" + typed_break);
     EXPECT_THROW(rig.editor.edit(), BreakStop);
     EXPECT_EQ(rig.row(1), "? dec");
     EXPECT_EQ(rig.screen.cursor(), (CursorPosition{1, 6}));

@@ -9,13 +9,12 @@
 #include "platform/terminal/memory_display.hpp"
 #include "runtime/run_time_error.hpp"
 #include "tests/support/error_numbers.hpp"
+#include "tests/support/scripted_keys.hpp"
 
 namespace torvelin::runtime {
 namespace {
 
-constexpr KeyCode byte(std::uint8_t value) {
-    return {KeyCode::Kind::byte, value};
-}
+using testing_support::byte_key;
 constexpr KeyCode beep{KeyCode::Kind::beep, 0};
 
 // Reads every key the input holds; the end of the input must raise error 62.
@@ -44,14 +43,23 @@ TEST(RedirectedKeySource, EachLineEndAcceptsOneLine) {
         std::vector<KeyCode> codes;
     };
     const std::vector<Case> table = {
-        {"LF", "ab\ncd\n", {byte('a'), byte('b'), byte(0x0D), byte('c'), byte('d'), byte(0x0D)}},
-        {"CR", "ab\rcd\r", {byte('a'), byte('b'), byte(0x0D), byte('c'), byte('d'), byte(0x0D)}},
+        {"LF",
+         "ab\ncd\n",
+         {byte_key('a'), byte_key('b'), byte_key(0x0D), byte_key('c'), byte_key('d'),
+          byte_key(0x0D)}},
+        {"CR",
+         "ab\rcd\r",
+         {byte_key('a'), byte_key('b'), byte_key(0x0D), byte_key('c'), byte_key('d'),
+          byte_key(0x0D)}},
         {"CR LF",
          "ab\r\ncd\r\n",
-         {byte('a'), byte('b'), byte(0x0D), byte('c'), byte('d'), byte(0x0D)}},
-        {"empty lines", "\n\r\n\r\r\n", {byte(0x0D), byte(0x0D), byte(0x0D), byte(0x0D)}},
-        {"LF CR is two lines", "\n\r", {byte(0x0D), byte(0x0D)}},
-        {"last line without an end", "n", {byte('n')}},
+         {byte_key('a'), byte_key('b'), byte_key(0x0D), byte_key('c'), byte_key('d'),
+          byte_key(0x0D)}},
+        {"empty lines",
+         "\n\r\n\r\r\n",
+         {byte_key(0x0D), byte_key(0x0D), byte_key(0x0D), byte_key(0x0D)}},
+        {"LF CR is two lines", "\n\r", {byte_key(0x0D), byte_key(0x0D)}},
+        {"last line without an end", "n", {byte_key('n')}},
         {"empty input", "", {}},
     };
     for (const Case& c : table) {
@@ -62,10 +70,11 @@ TEST(RedirectedKeySource, EachLineEndAcceptsOneLine) {
 
 TEST(RedirectedKeySource, ControlBytesAreTheirKeysOtherBytesPassUnchanged) {
     const std::string input("\x01\x03\x08\x09\x15\x1B\x1F\x7F\x82\xFD\xE0\xFF", 12);
-    EXPECT_EQ(read_all(input),
-              (std::vector<KeyCode>{byte(0x01), byte(0x03), byte(0x08), byte(0x09), byte(0x15),
-                                    byte(0x15), byte(0x1F), byte(0x7F), byte(0x82), byte(0xFD),
-                                    byte(0xE0), byte(0xFF)}));
+    EXPECT_EQ(
+        read_all(input),
+        (std::vector<KeyCode>{byte_key(0x01), byte_key(0x03), byte_key(0x08), byte_key(0x09),
+                              byte_key(0x15), byte_key(0x15), byte_key(0x1F), byte_key(0x7F),
+                              byte_key(0x82), byte_key(0xFD), byte_key(0xE0), byte_key(0xFF)}));
     EXPECT_EQ(read_all(std::string(1, '\0')), std::vector<KeyCode>{beep});
 }
 
@@ -75,9 +84,9 @@ TEST(RedirectedKeySource, ACarriageReturnAtTheEndLeavesOnlyTheEnd) {
     platform::SignalFlags signals;
     handles.feed_input("x\r\n");
     RedirectedKeySource source(handles, display, signals);
-    EXPECT_EQ(source.read_key(), byte('x'));
+    EXPECT_EQ(source.read_key(), byte_key('x'));
     EXPECT_EQ(display.presents(), 1) << "a read may wait for a pipe's writer: the screen shows";
-    EXPECT_EQ(source.read_key(), byte(0x0D));
+    EXPECT_EQ(source.read_key(), byte_key(0x0D));
     source.empty_type_ahead();  // drops nothing of the input
     source.wait();
     EXPECT_EQ(display.presents(), 3);

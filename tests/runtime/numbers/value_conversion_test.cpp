@@ -15,34 +15,34 @@ using Outcome = Conversion::Outcome;
 using Targets = std::vector<TargetType>;
 
 const Targets number{TargetType::single};
-const Targets text{TargetType::text};
+const Targets one_text{TargetType::text};
 const Targets two_numbers{TargetType::single, TargetType::single};
 const Targets two_texts{TargetType::text, TargetType::text};
 const Targets number_then_text{TargetType::single, TargetType::text};
 
-struct Case {
+struct ConversionCase {
     std::string line;
     Targets targets;
     Conversion expected;
 };
 
-Case gives(std::string line, Targets targets, std::vector<Value> values) {
+ConversionCase gives(std::string line, Targets targets, std::vector<Value> values) {
     return {std::move(line), std::move(targets), {Outcome::fits, std::move(values), 0}};
 }
-Case gives(std::string line, float value) {
+ConversionCase gives(std::string line, float value) {
     return gives(std::move(line), number, {value});
 }
 // A single given by its bits, so that the sign of zero and the last bit are compared.
-Case gives_bits(std::string line, std::uint32_t bits) {
+ConversionCase gives_bits(std::string line, std::uint32_t bits) {
     return gives(std::move(line), std::bit_cast<float>(bits));
 }
-Case gives_text(std::string line, std::string value) {
-    return gives(std::move(line), text, {Value{Text(std::move(value))}});
+ConversionCase gives_text(std::string line, std::string value) {
+    return gives(std::move(line), one_text, {Value{Text(std::move(value))}});
 }
-Case does_not_fit(std::string line, Targets targets = number) {
+ConversionCase does_not_fit(std::string line, Targets targets = number) {
     return {std::move(line), std::move(targets), {Outcome::does_not_fit, {}, 0}};
 }
-Case raises(std::string line, int error_number, Targets targets = number) {
+ConversionCase raises(std::string line, int error_number, Targets targets = number) {
     return {std::move(line),
             std::move(targets),
             {Outcome::error, {}, static_cast<std::uint16_t>(0x1000 + error_number)}};
@@ -67,8 +67,8 @@ bool same_value(const Value& a, const Value& b) {
     return std::get<Text>(a) == std::get<Text>(b);
 }
 
-void check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void check(const std::vector<ConversionCase>& cases) {
+    for (const ConversionCase& c : cases) {
         SCOPED_TRACE("line [" + c.line + "]");
         const Conversion actual = convert_line(c.line, c.targets);
         EXPECT_EQ(actual.outcome, c.expected.outcome);
@@ -200,13 +200,13 @@ TEST(ValueConversion, HexadecimalAndOctalReadings) {
 TEST(ValueConversion, TextItems) {
     check({
         gives_text("  abc  ", "abc"),
-        does_not_fit("  abc , def", text),
+        does_not_fit("  abc , def", one_text),
         gives_text("\"a, b\"", "a, b"),
         gives_text("  \"a, b\"  ", "a, b"),
         gives_text("\"abc  ", "abc  "),
         gives_text("\"\"", ""),
-        does_not_fit("\"abc\" x", text),
-        does_not_fit("\"abc\"\"", text),
+        does_not_fit("\"abc\" x", one_text),
+        does_not_fit("\"abc\"\"", one_text),
         gives_text("ab\"c\"", "ab\"c\""),
         gives_text("abc\t", "abc\t"),  // only spaces are trimmed
         gives_text("n", "n"),
