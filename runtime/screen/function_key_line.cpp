@@ -2,23 +2,24 @@
 
 #include <string>
 
+#include "runtime/control_bytes.hpp"
+
 namespace torvelin::runtime {
 
 namespace {
 constexpr int row = platform::Frame::height - 1;
 constexpr int field_width = 8;
-constexpr std::uint8_t blank_byte = 0x20;
 }  // namespace
 
-void FunctionKeyLine::blank(std::uint8_t attribute) {
+void FunctionKeyLine::clear(std::uint8_t attribute) {
     for (int column = 0; column < platform::Frame::width; ++column)
-        frame_.at(row, column) = {blank_byte, attribute};
+        frame_.at(row, column) = {blank, attribute};
 }
 
 // The line is drawn straight into the frame: it is never echoed to the printer, and nothing of
 // it reaches a redirected standard output.
 void FunctionKeyLine::draw(std::uint8_t attribute) {
-    blank(attribute);
+    clear(attribute);
     drawn_ = flag_;
     if (!flag_) return;
     for (int field = 0; field < platform::Frame::width / field_width; ++field) {
@@ -32,7 +33,7 @@ void FunctionKeyLine::draw(std::uint8_t attribute) {
 
 void FunctionKeyLine::take_down(std::uint8_t attribute) {
     if (drawn_) {
-        blank(attribute);
+        clear(attribute);
         drawn_ = false;
     }
     flag_ = false;

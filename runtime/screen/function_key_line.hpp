@@ -24,7 +24,7 @@ public:
     void take_down(std::uint8_t attribute);
 
 private:
-    void blank(std::uint8_t attribute);
+    void clear(std::uint8_t attribute);
 
     platform::Frame& frame_;
     bool flag_ = false;
