@@ -16,9 +16,8 @@
 #include "app/decode_program/catalogue.hpp"
 #include "app/decode_program/command_line.hpp"
 #include "app/decode_program/read_comparison.hpp"
+#include "card_image/card_image.hpp"
 #include "decode/decode_card.hpp"
-#include "platform/ports/card_image.hpp"
-#include "platform/setup_error.hpp"
 
 namespace {
 
@@ -41,8 +40,8 @@ void write_out(const std::string& text) {
 // The card in the file, or nothing once its fault is on standard error.
 std::optional<decode::CardRecord> read_card(const std::string& file) {
     try {
-        return decode::decode_card(platform::read_card_image(file));
-    } catch (const platform::SetupError& error) {
+        return decode::decode_card(card_image::read_card_image(file));
+    } catch (const card_image::CardImageError& error) {
         complain(error.what());
         return std::nullopt;
     }

@@ -20,7 +20,7 @@
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/host/signals.hpp"
 #include "platform/ports/paced_ports.hpp"
-#include "platform/ports/sim_connector.hpp"
+#include "platform/ports/sim/sim_connector.hpp"
 #include "platform/terminal/memory_display.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminal_display.hpp"

@@ -20,7 +20,7 @@
 #include "platform/host/host_files.hpp"
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/host/signals.hpp"
-#include "platform/ports/sim_connector.hpp"
+#include "platform/ports/sim/sim_connector.hpp"
 #include "platform/terminal/cp437.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminal_display.hpp"

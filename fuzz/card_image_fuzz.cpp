@@ -6,19 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ports/card_image.hpp"
+#include "card_image/card_image.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        const torvelin::platform::CardBits bits = torvelin::platform::parse_card_image(text);
+        const torvelin::card_image::CardBits bits = torvelin::card_image::parse_card_image(text);
         std::string respaced;
         for (const char c : text) {
             if (c != ' ' && c != '\t' && c != '\r' && c != '\n') respaced += c;
             respaced += "\r\n";
         }
-        if (torvelin::platform::parse_card_image(respaced) != bits) std::abort();
-    } catch (const torvelin::platform::CardImageFault&) {
+        if (torvelin::card_image::parse_card_image(respaced) != bits) std::abort();
+    } catch (const torvelin::card_image::CardImageFault&) {
     }
     return 0;
 }

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ports/card_image.hpp"
-#include "platform/ports/sim_connector.hpp"
+#include "card_image/card_image.hpp"
+#include "platform/ports/sim/sim_connector.hpp"
 
 namespace {
 
@@ -57,7 +57,7 @@ std::string dump_of_one_reading(torvelin::platform::Ports& ports, std::uint16_t 
 int main() {
     const char* setting = std::getenv("TORVELIN_PORT");
     if (setting == nullptr || std::strncmp(setting, "sim:", 4) != 0) return 2;
-    torvelin::platform::SimConnector connector(torvelin::platform::read_card_image(setting + 4));
+    torvelin::platform::SimConnector connector(torvelin::card_image::read_card_image(setting + 4));
 
     const std::vector<std::string> lines = answer_lines();
     if (lines.empty()) return 2;

@@ -6,18 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "card_image/card_image.hpp"
 #include "platform/host/signals.hpp"
-#include "platform/ports/card_image.hpp"
-#include "platform/ports/devport_ports.hpp"
 #include "platform/ports/logged_ports.hpp"
 #include "platform/ports/paced_ports.hpp"
-#include "platform/ports/parallel_bases.hpp"
-#include "platform/ports/parport_auto.hpp"
-#include "platform/ports/parport_device.hpp"
+#include "platform/ports/parallel/devport_ports.hpp"
+#include "platform/ports/parallel/parallel_bases.hpp"
+#include "platform/ports/parallel/parport_auto.hpp"
+#include "platform/ports/parallel/parport_device.hpp"
+#include "platform/ports/parallel/ppdev_ports.hpp"
 #include "platform/ports/port_failure.hpp"
-#include "platform/ports/ppdev_ports.hpp"
 #include "platform/ports/reader_backend.hpp"
-#include "platform/ports/sim_connector.hpp"
+#include "platform/ports/sim/sim_connector.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
@@ -68,8 +68,12 @@ Backend make_backend(std::string_view choice, const BackendSettings& settings) {
     }
     if (choice == sim) return {std::make_unique<SimConnector>(std::nullopt), false};
     if (choice.starts_with(sim)) {
-        const CardBits card = read_card_image(std::string(choice.substr(sim.size())));
-        return {std::make_unique<SimConnector>(card), false};
+        try {
+            const auto card = card_image::read_card_image(std::string(choice.substr(sim.size())));
+            return {std::make_unique<SimConnector>(card), false};
+        } catch (const card_image::CardImageError& error) {
+            throw SetupError(error.what());
+        }
     }
     throw SetupError(
         "unknown value \"" + std::string(choice) +

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ports/ftdi_reader.hpp"
-#include "platform/ports/gpio_reader.hpp"
+#include "platform/ports/ftdi/ftdi_reader.hpp"
+#include "platform/ports/gpio/gpio_reader.hpp"
 #include "platform/ports/reader_ports.hpp"
 #include "platform/ports/reader_wiring.hpp"
 #include "platform/setup_error.hpp"

@@ -7,7 +7,7 @@
 namespace torvelin::platform {
 namespace {
 
-constexpr std::array<char16_t, 256> glyphs = {
+constexpr std::array<char16_t, 256> unicode_of_byte = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
     0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
@@ -36,7 +36,7 @@ constexpr std::array<char16_t, 256> glyphs = {
 constexpr auto reverse_table = [] {
     std::array<std::pair<char16_t, std::uint8_t>, 128> table{};
     for (int i = 0; i < 128; ++i) {
-        table[static_cast<std::size_t>(i)] = {glyphs[128 + static_cast<std::size_t>(i)],
+        table[static_cast<std::size_t>(i)] = {unicode_of_byte[128 + static_cast<std::size_t>(i)],
                                               static_cast<std::uint8_t>(128 + i)};
     }
     std::sort(table.begin(), table.end());
@@ -46,7 +46,7 @@ constexpr auto reverse_table = [] {
 }  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t byte) {
-    return glyphs[byte];
+    return unicode_of_byte[byte];
 }
 
 std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point) {

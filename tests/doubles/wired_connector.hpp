@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ports/card_image.hpp"
-#include "platform/ports/sim_connector.hpp"
+#include "card_image/card_image.hpp"
+#include "platform/ports/sim/sim_connector.hpp"
 
 namespace torvelin::doubles {
 
@@ -43,7 +43,7 @@ public:
         }
         return false;
     }
-    void insert(const std::string& card_image) { card_ = platform::read_card_image(card_image); }
+    void insert(const std::string& card_image) { card_ = card_image::read_card_image(card_image); }
     const Wire& operator[](Signal signal) const { return wires_[signal]; }
 
     using Levels = std::function<bool(unsigned line)>;
@@ -82,7 +82,7 @@ private:
     }
 
     std::array<Wire, signal_count> wires_;
-    std::optional<platform::CardBits> card_;
+    std::optional<card_image::CardBits> card_;
     std::unique_ptr<platform::SimConnector> connector_;
 };
 

@@ -39,8 +39,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ports/card_image.hpp"
-#include "platform/ports/sim_connector.hpp"
+#include "card_image/card_image.hpp"
+#include "platform/ports/sim/sim_connector.hpp"
 #include "tests/doubles/double_settings.hpp"
 #include "tests/doubles/preloaded_calls.hpp"
 
@@ -58,7 +58,7 @@ const Clock::time_point start = Clock::now();
 struct Device {
     std::string path;
     std::uint16_t base = 888;
-    std::optional<torvelin::platform::CardBits> card;
+    std::optional<torvelin::card_image::CardBits> card;
     std::chrono::milliseconds held_from{-1};
     std::optional<std::chrono::milliseconds> held_until;  // none: for ever
     long removed_after = -1;
@@ -98,7 +98,7 @@ void configure() {
             device->number = static_cast<unsigned>(std::stoul(device->path.substr(digits)));
         for (const auto& [key, value] : options) {
             if (key == "base") device->base = static_cast<std::uint16_t>(std::stoul(value));
-            if (key == "card") device->card = torvelin::platform::read_card_image(value);
+            if (key == "card") device->card = torvelin::card_image::read_card_image(value);
             if (key == "held") {
                 const std::size_t dash = value.find('-');
                 device->held_from = std::chrono::milliseconds(std::stol(value.substr(0, dash)));

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "card/card_link.hpp"
-#include "platform/ports/card_image.hpp"
-#include "platform/ports/devport_ports.hpp"
+#include "card_image/card_image.hpp"
 #include "platform/ports/logged_ports.hpp"
 #include "platform/ports/paced_ports.hpp"
-#include "platform/ports/parallel_bases.hpp"
-#include "platform/ports/parport_auto.hpp"
-#include "platform/ports/parport_device.hpp"
+#include "platform/ports/parallel/devport_ports.hpp"
+#include "platform/ports/parallel/parallel_bases.hpp"
+#include "platform/ports/parallel/parport_auto.hpp"
+#include "platform/ports/parallel/parport_device.hpp"
+#include "platform/ports/parallel/ppdev_ports.hpp"
+#include "platform/ports/parallel/printer_port.hpp"
 #include "platform/ports/port_backend.hpp"
 #include "platform/ports/port_failure.hpp"
-#include "platform/ports/ppdev_ports.hpp"
-#include "platform/ports/printer_port.hpp"
-#include "platform/ports/sim_connector.hpp"
+#include "platform/ports/sim/sim_connector.hpp"
 #include "platform/setup_error.hpp"
 #include "tests/support/card_images.hpp"
 #include "tests/support/file_fixture.hpp"
@@ -32,8 +32,8 @@ using testing_support::read_order;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
 
-CardBits bits_from(const std::string& read_order) {
-    CardBits bits;
+card_image::CardBits bits_from(const std::string& read_order) {
+    card_image::CardBits bits;
     for (std::size_t i = 0; i < read_order.size(); ++i) bits[i] = read_order[i] == '1';
     return bits;
 }
@@ -57,7 +57,7 @@ struct PortAccess {
 
 TEST(SimConnectorTest, AnswersAsTheReaderIsWired) {
     // Bits in read order: 1 0 1 1, then 0 up to the last one, which is 1.
-    const CardBits card = bits_from("1011" + std::string(251, '0') + "1");
+    const card_image::CardBits card = bits_from("1011" + std::string(251, '0') + "1");
     struct Case {
         const char* name;
         bool inserted;
@@ -166,7 +166,7 @@ std::string read_card(card::CardLink& link, bool reset = true, bool sample_after
 }
 
 TEST(SimConnectorTest, TheCardLinkReadsTheSampleCardAsItsImage) {
-    const CardBits card = read_card_image(sample_card());
+    const card_image::CardBits card = card_image::read_card_image(sample_card());
     SimConnector sim(card);
     card::CardLink link(sim);
     EXPECT_EQ(read_card(link), read_order(card));
@@ -178,15 +178,15 @@ TEST(SimConnectorTest, TheCardLinkReadsTheSampleCardAsItsImage) {
 }
 
 TEST(SimConnectorTest, AWrongWriteOrderGivesWrongBits) {
-    const std::string card = read_order(read_card_image(sample_card()));
+    const std::string card = read_order(card_image::read_card_image(sample_card()));
     {
-        SimConnector sim(read_card_image(sample_card()));
+        SimConnector sim(card_image::read_card_image(sample_card()));
         card::CardLink link(sim);
         EXPECT_EQ(read_card(link, true, true), card.substr(1) + card[0]);
     }
     {
         // After a partial read, a reading without its reset goes on where the last one stopped.
-        SimConnector sim(read_card_image(sample_card()));
+        SimConnector sim(card_image::read_card_image(sample_card()));
         card::CardLink link(sim);
         link.write_data(888, card::reset_first_write);
         for (int k = 0; k < 10; ++k) {

@@ -1,4 +1,4 @@
-#include "platform/ports/gpio_reader.hpp"
+#include "platform/ports/gpio/gpio_reader.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/ports/parallel_port.hpp"
+#include "platform/ports/parallel/parallel_port.hpp"
 #include "platform/ports/ports.hpp"
 
 namespace torvelin::platform {

@@ -1,4 +1,4 @@
-#include "platform/ports/devport_ports.hpp"
+#include "platform/ports/parallel/devport_ports.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/ports/port_address_text.hpp"
+#include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 

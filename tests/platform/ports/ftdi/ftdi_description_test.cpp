@@ -1,4 +1,4 @@
-#include "platform/ports/ftdi_description.hpp"
+#include "platform/ports/ftdi/ftdi_description.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ports/card_image.hpp"
+#include "card_image/card_image.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,9 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/setup_error.hpp"
-
-namespace torvelin::platform {
+namespace torvelin::card_image {
 
 namespace {
 
@@ -81,7 +79,7 @@ CardBits parse_card_image(std::string_view text) {
 CardBits read_card_image(const std::filesystem::path& file) {
     const std::string where = "card image " + file.string() + ": ";
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw SetupError(where + std::system_category().message(errno));
+    if (fd < 0) throw CardImageError(where + std::system_category().message(errno));
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -90,22 +88,22 @@ CardBits read_card_image(const std::filesystem::path& file) {
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            throw SetupError(where + std::system_category().message(error));
+            throw CardImageError(where + std::system_category().message(error));
         }
         if (got == 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
         if (text.size() > largest_image_file) {
             ::close(fd);
-            throw SetupError(where + "more than " + std::to_string(largest_image_file) +
-                             " bytes; " + expected_digits);
+            throw CardImageError(where + "more than " + std::to_string(largest_image_file) +
+                                 " bytes; " + expected_digits);
         }
     }
     ::close(fd);
     try {
         return parse_card_image(text);
     } catch (const CardImageFault& fault) {
-        throw SetupError(where + fault.what());
+        throw CardImageError(where + fault.what());
     }
 }
 
-}  // namespace torvelin::platform
+}  // namespace torvelin::card_image

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/ports/parallel_bases.hpp"
+#include "platform/ports/parallel/parallel_bases.hpp"
 #include "platform/ports/ports.hpp"
 
 namespace torvelin::platform {

@@ -1,4 +1,4 @@
-#include "platform/ports/parport_auto.hpp"
+#include "platform/ports/parallel/parport_auto.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/ports/parport_device.hpp"
-#include "platform/ports/port_address_text.hpp"
+#include "platform/ports/parallel/parport_device.hpp"
+#include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 

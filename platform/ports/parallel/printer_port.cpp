@@ -1,4 +1,4 @@
-#include "platform/ports/printer_port.hpp"
+#include "platform/ports/parallel/printer_port.hpp"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

@@ -1,15 +1,14 @@
-#include "platform/ports/card_image.hpp"
+#include "card_image/card_image.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "platform/setup_error.hpp"
 #include "tests/support/card_images.hpp"
 #include "tests/support/program_runs.hpp"
 
-namespace torvelin::platform {
+namespace torvelin::card_image {
 namespace {
 
 using testing_support::read_order;
@@ -104,7 +103,7 @@ TEST(CardImageTest, FileFaultsNameTheFile) {
         try {
             read_card_image(c.file);
             ADD_FAILURE() << "accepted";
-        } catch (const SetupError& error) {
+        } catch (const CardImageError& error) {
             const std::string message = error.what();
             EXPECT_EQ(message.find("card image " + c.file.string() + ": "), 0u) << message;
             EXPECT_NE(message.find(c.cause), std::string::npos) << message;
@@ -114,4 +113,4 @@ TEST(CardImageTest, FileFaultsNameTheFile) {
 }
 
 }  // namespace
-}  // namespace torvelin::platform
+}  // namespace torvelin::card_image

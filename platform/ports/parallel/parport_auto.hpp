@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ports/parallel_port.hpp"
-#include "platform/ports/parport_device.hpp"
+#include "platform/ports/parallel/parallel_port.hpp"
+#include "platform/ports/parallel/parport_device.hpp"
 #include "platform/ports/ports.hpp"
 
 namespace torvelin::platform {

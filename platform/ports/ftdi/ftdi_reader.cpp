@@ -1,10 +1,10 @@
-#include "platform/ports/ftdi_reader.hpp"
+#include "platform/ports/ftdi/ftdi_reader.hpp"
 
 #include <ftdi.h>
 
 #include <string>
 
-#include "platform/ports/ftdi_description.hpp"
+#include "platform/ports/ftdi/ftdi_description.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ports/parallel_port.hpp"
+#include "platform/ports/parallel/parallel_port.hpp"
 
 namespace torvelin::platform {
 

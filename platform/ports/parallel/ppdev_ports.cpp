@@ -1,4 +1,4 @@
-#include "platform/ports/ppdev_ports.hpp"
+#include "platform/ports/parallel/ppdev_ports.hpp"
 
 namespace torvelin::platform {
 

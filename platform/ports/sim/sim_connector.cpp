@@ -1,4 +1,4 @@
-#include "platform/ports/sim_connector.hpp"
+#include "platform/ports/sim/sim_connector.hpp"
 
 namespace torvelin::platform {
 

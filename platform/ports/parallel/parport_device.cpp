@@ -1,4 +1,4 @@
-#include "platform/ports/parport_device.hpp"
+#include "platform/ports/parallel/parport_device.hpp"
 
 #include <fcntl.h>
 #include <linux/ppdev.h>

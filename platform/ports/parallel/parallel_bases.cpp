@@ -1,11 +1,11 @@
-#include "platform/ports/parallel_bases.hpp"
+#include "platform/ports/parallel/parallel_bases.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 
-#include "platform/ports/port_address_text.hpp"
+#include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {

@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/ports/card_image.hpp"
+#include "card_image/card_image.hpp"
 #include "platform/ports/ports.hpp"
 
 namespace torvelin::platform {
@@ -20,7 +20,7 @@ namespace torvelin::platform {
 // card is powered (else 0), bits 0-5 always 1 so that a reader that forgets to mask them fails.
 class SimConnector : public Ports {
 public:
-    explicit SimConnector(std::optional<CardBits> card) : card_(card) {}
+    explicit SimConnector(std::optional<card_image::CardBits> card) : card_(card) {}
 
     void write(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t port) override;
@@ -30,7 +30,7 @@ private:
         std::uint8_t data = 0x00;
         std::uint8_t address = 0;
     };
-    std::optional<CardBits> card_;
+    std::optional<card_image::CardBits> card_;
     std::map<std::uint16_t, Connector> connectors_;  // by base address
 };
 
