@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/numbers/floating_point.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace torvelin::card {
 

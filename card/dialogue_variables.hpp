@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/text.hpp"
+#include "runtime/common/text.hpp"
 
 namespace torvelin::card {
 

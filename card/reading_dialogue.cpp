@@ -4,7 +4,7 @@
 
 #include "card/dialogue_variables.hpp"
 #include "card/read_loop.hpp"
-#include "runtime/text.hpp"
+#include "runtime/common/text.hpp"
 
 namespace torvelin::card {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/host/host_files.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/files/file_names.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/input/line_editor.hpp"
-#include "runtime/run_time_error.hpp"
 #include "tests/support/editing_rig.hpp"
 
 namespace {

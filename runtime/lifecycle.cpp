@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/termination.hpp"
 
 namespace torvelin::runtime {

@@ -1,8 +1,8 @@
 #include "runtime/runtime.hpp"
 
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/files/printer_echo.hpp"
 #include "runtime/numbers/floating_point.hpp"
-#include "runtime/run_time_error.hpp"
 #include "runtime/runtime_parts.hpp"
 #include "runtime/services.hpp"
 #include "runtime/termination.hpp"

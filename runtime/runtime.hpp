@@ -6,8 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "runtime/common/text.hpp"
 #include "runtime/input/keyboard_event_check.hpp"
-#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 

@@ -7,9 +7,9 @@
 
 #include "platform/host/signals.hpp"
 #include "platform/host/standard_handles.hpp"
+#include "runtime/common/key_source.hpp"
+#include "runtime/common/text.hpp"
 #include "runtime/errors/report_output.hpp"
-#include "runtime/key_source.hpp"
-#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 

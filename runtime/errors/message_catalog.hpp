@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/text.hpp"
+#include "runtime/common/text.hpp"
 
 namespace torvelin::runtime {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/control_bytes.hpp"
+#include "runtime/common/control_bytes.hpp"
 
 namespace torvelin::runtime {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "platform/host/standard_handles.hpp"
 #include "platform/terminal/display.hpp"
-#include "runtime/byte_sink.hpp"
-#include "runtime/channel_target.hpp"
-#include "runtime/text.hpp"
+#include "runtime/common/byte_sink.hpp"
+#include "runtime/common/cursor_record.hpp"
+#include "runtime/common/text.hpp"
 
 namespace torvelin::runtime {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/byte_sink.hpp"
+#include "runtime/common/byte_sink.hpp"
 #include "runtime/files/open_file.hpp"
 #include "runtime/screen/screen.hpp"
 

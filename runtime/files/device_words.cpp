@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "runtime/run_time_error.hpp"
-#include "runtime/text.hpp"
+#include "runtime/common/run_time_error.hpp"
+#include "runtime/common/text.hpp"
 
 namespace torvelin::runtime {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/host/file_system.hpp"
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/host/file_system.hpp"
+#include "runtime/common/text.hpp"
 #include "runtime/files/device_words.hpp"
-#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 

@@ -3,12 +3,12 @@
 #include <new>
 #include <string_view>
 
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/files/device_records.hpp"
 #include "runtime/files/device_words.hpp"
 #include "runtime/files/file_failures.hpp"
 #include "runtime/files/file_names.hpp"
 #include "runtime/files/system_file.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

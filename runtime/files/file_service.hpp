@@ -6,12 +6,13 @@
 #include <span>
 
 #include "platform/host/file_system.hpp"
-#include "runtime/byte_sink.hpp"
-#include "runtime/channel_target.hpp"
+#include "runtime/common/byte_sink.hpp"
+#include "runtime/common/channel_target.hpp"
+#include "runtime/common/file_lookup.hpp"
+#include "runtime/common/text.hpp"
 #include "runtime/files/device_words.hpp"
 #include "runtime/files/open_file.hpp"
 #include "runtime/screen/screen.hpp"
-#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 

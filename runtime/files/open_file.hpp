@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "runtime/channel_target.hpp"
-#include "runtime/text.hpp"
+#include "runtime/common/channel_target.hpp"
+#include "runtime/common/text.hpp"
 
 namespace torvelin::runtime {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/host/file_system.hpp"
-#include "runtime/byte_sink.hpp"
+#include "runtime/common/byte_sink.hpp"
 
 namespace torvelin::runtime {
 

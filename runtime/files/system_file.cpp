@@ -1,7 +1,7 @@
 #include "runtime/files/system_file.hpp"
 
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/files/file_failures.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

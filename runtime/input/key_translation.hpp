@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/terminal/key_event.hpp"
-#include "runtime/key_source.hpp"
+#include "runtime/common/key_source.hpp"
 
 namespace torvelin::runtime {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/terminal/display.hpp"
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "platform/host/signals.hpp"
+#include "runtime/common/key_source.hpp"
 #include "runtime/input/keyboard_hook.hpp"
-#include "runtime/key_source.hpp"
 
 namespace torvelin::platform {
 class Display;

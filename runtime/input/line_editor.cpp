@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "runtime/control_bytes.hpp"
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/control_bytes.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

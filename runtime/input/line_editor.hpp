@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/key_source.hpp"
+#include "runtime/common/key_source.hpp"
+#include "runtime/common/text.hpp"
 #include "runtime/screen/screen.hpp"
-#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 

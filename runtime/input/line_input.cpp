@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/errors/message_catalog.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
+#include "runtime/common/key_source.hpp"
+#include "runtime/common/text.hpp"
 #include "runtime/input/line_editor.hpp"
-#include "runtime/key_source.hpp"
 #include "runtime/numbers/value_conversion.hpp"
 #include "runtime/screen/screen.hpp"
-#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 

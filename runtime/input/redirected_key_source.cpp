@@ -1,6 +1,6 @@
 #include "runtime/input/redirected_key_source.hpp"
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::runtime {
 RedirectedKeySource::RedirectedKeySource(platform::StandardHandles& handles,

@@ -5,7 +5,7 @@
 #include "platform/host/signals.hpp"
 #include "platform/host/standard_handles.hpp"
 #include "platform/terminal/display.hpp"
-#include "runtime/key_source.hpp"
+#include "runtime/common/key_source.hpp"
 
 namespace torvelin::runtime {
 

@@ -4,8 +4,8 @@
 
 #include "platform/host/signals.hpp"
 #include "platform/terminal/display.hpp"
+#include "runtime/common/key_source.hpp"
 #include "runtime/input/keyboard_hook.hpp"
-#include "runtime/key_source.hpp"
 
 namespace torvelin::runtime {
 

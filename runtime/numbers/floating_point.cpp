@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/numbers/extended_real.hpp"
 #include "runtime/numbers/power_table.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "runtime/text.hpp"
+#include "runtime/common/text.hpp"
 
 namespace torvelin::runtime {
 

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-#include "runtime/channel_target.hpp"
+#include "runtime/common/channel_target.hpp"
+#include "runtime/common/file_lookup.hpp"
+#include "runtime/common/text.hpp"
 #include "runtime/screen/screen.hpp"
-#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 

@@ -1,6 +1,6 @@
 #include "runtime/screen/printer_echo_line.hpp"
 
-#include "runtime/control_bytes.hpp"
+#include "runtime/common/control_bytes.hpp"
 
 namespace torvelin::runtime {
 

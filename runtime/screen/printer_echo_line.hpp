@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "runtime/byte_sink.hpp"
+#include "runtime/common/byte_sink.hpp"
 
 namespace torvelin::runtime {
 

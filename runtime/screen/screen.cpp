@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "runtime/control_bytes.hpp"
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/control_bytes.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/screen/function_key_line.hpp"
 #include "runtime/screen/redirected_output.hpp"
 

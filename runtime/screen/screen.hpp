@@ -5,12 +5,13 @@
 
 #include "platform/host/standard_handles.hpp"
 #include "platform/terminal/display.hpp"
-#include "runtime/byte_sink.hpp"
-#include "runtime/channel_target.hpp"
+#include "runtime/common/byte_sink.hpp"
+#include "runtime/common/channel_target.hpp"
+#include "runtime/common/cursor_record.hpp"
+#include "runtime/common/text.hpp"
 #include "runtime/screen/function_key_line.hpp"
 #include "runtime/screen/printer_echo_line.hpp"
 #include "runtime/screen/redirected_output.hpp"
-#include "runtime/text.hpp"
 
 namespace torvelin::runtime {
 

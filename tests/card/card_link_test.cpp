@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "tests/support/error_numbers.hpp"
 
 namespace torvelin::card {

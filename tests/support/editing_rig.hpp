@@ -9,7 +9,7 @@
 
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/terminal/memory_display.hpp"
-#include "runtime/byte_sink.hpp"
+#include "runtime/common/byte_sink.hpp"
 #include "runtime/screen/screen.hpp"
 #include "tests/support/scripted_keys.hpp"
 

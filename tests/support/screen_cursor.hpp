@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/channel_target.hpp"
+#include "runtime/common/cursor_record.hpp"
 
 namespace torvelin::testing_support {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/terminal/display.hpp"
-#include "runtime/key_source.hpp"
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/key_source.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::testing_support {
 

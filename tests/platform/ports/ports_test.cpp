@@ -8,6 +8,7 @@
 
 #include "card/card_link.hpp"
 #include "card_image/card_image.hpp"
+#include "platform/ports/choice/port_backend.hpp"
 #include "platform/ports/logged_ports.hpp"
 #include "platform/ports/paced_ports.hpp"
 #include "platform/ports/parallel/devport_ports.hpp"
@@ -16,7 +17,6 @@
 #include "platform/ports/parallel/parport_device.hpp"
 #include "platform/ports/parallel/ppdev_ports.hpp"
 #include "platform/ports/parallel/printer_port.hpp"
-#include "platform/ports/port_backend.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/ports/sim/sim_connector.hpp"
 #include "platform/setup_error.hpp"

@@ -11,8 +11,8 @@
 
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/terminal/memory_display.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/errors/message_catalog.hpp"
-#include "runtime/run_time_error.hpp"
 #include "tests/support/cp437_text.hpp"
 #include "tests/support/error_numbers.hpp"
 #include "tests/support/screen_cursor.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "tests/support/cp437_text.hpp"
 #include "tests/support/error_numbers.hpp"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/terminal/memory_display.hpp"
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::runtime {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "tests/support/editing_rig.hpp"
 #include "tests/support/error_numbers.hpp"
 

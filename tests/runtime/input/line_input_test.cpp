@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "tests/support/editing_rig.hpp"
 #include "tests/support/error_numbers.hpp"
 

@@ -12,8 +12,8 @@
 
 #include "platform/terminal/memory_display.hpp"
 #include "platform/terminal/terminal_keyboard.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "runtime/input/keyboard_event_check.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace torvelin::runtime {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/host/memory_standard_handles.hpp"
 #include "platform/terminal/memory_display.hpp"
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 #include "tests/support/error_numbers.hpp"
 
 namespace torvelin::runtime {

@@ -1,6 +1,6 @@
-#include "runtime/text.hpp"
+#include "runtime/common/text.hpp"
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/common/run_time_error.hpp"
 
 namespace torvelin::runtime {
 

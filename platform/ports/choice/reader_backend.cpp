@@ -1,4 +1,4 @@
-#include "platform/ports/reader_backend.hpp"
+#include "platform/ports/choice/reader_backend.hpp"
 
 #include <string>
 
