@@ -2,7 +2,9 @@
 
 #include <string>
 
+#ifndef TORVELIN_WITHOUT_FTDI
 #include "platform/ports/ftdi/ftdi_reader.hpp"
+#endif
 #include "platform/ports/gpio/gpio_reader.hpp"
 #include "platform/ports/reader_ports.hpp"
 #include "platform/ports/reader_wiring.hpp"
@@ -38,12 +40,18 @@ std::unique_ptr<Ports> make_reader_ports(std::string_view choice,
         });
     }
     if (choice.starts_with(ftdi_prefix)) {
+#ifdef TORVELIN_WITHOUT_FTDI
+        throw SetupError(
+            "TORVELIN_PORT: this build has no reader on an FTDI adapter (it was built without "
+            "libftdi1)");
+#else
         const ReaderWiring wiring =
             wiring_from(environment, "TORVELIN_FTDI_PINS", default_ftdi_wiring(), ftdi_pin_limit);
         return naming_variable("TORVELIN_PORT", [&] {
             return std::make_unique<ReaderPorts>(
                 std::make_unique<FtdiReader>(choice.substr(ftdi_prefix.size()), wiring));
         });
+#endif
     }
     return nullptr;
 }
