@@ -64,7 +64,7 @@ void TerminalDisplay::present() {
         keep_screen_handover(fd_, renderer_.hand_back(size_) + renderer_.modes_off(),
                              renderer_.modes_on());
     }
-    const Frame& next = frame_in_view(frame_, size_.rows, view_);
+    const Frame& next = frame_in_view(frame_, size_, view_);
     std::string bytes = presented_ ? std::string() : renderer_.modes_on();
     presented_ = true;
     bytes += renderer_.update(shown_ ? &*shown_ : nullptr, next, size_);

@@ -92,8 +92,9 @@ void take_pens(TerminalSequences& s) {
     const char* setab = capability("setab");
     for (int colour = 0; colour < 8; ++colour)
         s.background[colour] = setab != nullptr ? with_parameter(setab, colour) : "";
-    // The shape is given back by its reset (0), which is the shape the user chose; Se is a
-    // fixed shape of its own in some descriptions (a steady block for xterm).
+    // The shape is given back by its reset (0), the shape of the terminal's settings; the one a
+    // program set before is not known, since asking for it could bring a late answer read as
+    // keys. Se is a fixed shape of its own in some descriptions (a steady block for xterm).
     const char* ss = capability("Ss");
     for (int n = 0; n < 7; ++n) s.cursor_style[n] = ss != nullptr ? with_parameter(ss, n) : "";
     s.cursor_style_default = s.cursor_style[0];

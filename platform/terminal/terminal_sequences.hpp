@@ -44,7 +44,7 @@ struct TerminalSequences {
     std::string hide_cursor;
     std::string show_cursor;
     std::array<std::string, 7> cursor_style;  // [n]: DECSCUSR n; empty when it has no shapes
-    std::string cursor_style_default;         // the shape the user's terminal is set to
+    std::string cursor_style_default;         // the shape of the terminal's own settings
     std::string wrap_off;                     // empty when the terminal cannot stop wrapping
     std::string wrap_on;
     std::string beep;

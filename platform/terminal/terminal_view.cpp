@@ -1,24 +1,38 @@
 #include "platform/terminal/terminal_view.hpp"
 
 #include <algorithm>
-#include <cstddef>
 
 namespace torvelin::platform {
 
-int first_row_in_view(const Frame& frame, int terminal_rows) {
-    if (terminal_rows <= 0 || terminal_rows >= Frame::height) return 0;
-    const int cursor_row = std::clamp(frame.cursor_row, 0, Frame::height - 1);
-    return std::max(0, cursor_row - terminal_rows + 1);
+namespace {
+
+int first_in_view(int cursor, int screen_length, int terminal_length) {
+    if (terminal_length <= 0 || terminal_length >= screen_length) return 0;
+    return std::max(0, std::clamp(cursor, 0, screen_length - 1) - terminal_length + 1);
 }
 
-const Frame& frame_in_view(const Frame& frame, int terminal_rows, Frame& view) {
-    const int top = first_row_in_view(frame, terminal_rows);
-    if (top == 0) return frame;
-    const auto first = frame.cells.begin() + std::ptrdiff_t{top} * Frame::width;
-    const auto rest = std::copy(first, frame.cells.end(), view.cells.begin());
-    std::fill(rest, view.cells.end(), Cell{});
+}  // namespace
+
+int first_row_in_view(const Frame& frame, int terminal_rows) {
+    return first_in_view(frame.cursor_row, Frame::height, terminal_rows);
+}
+
+int first_column_in_view(const Frame& frame, int terminal_columns) {
+    return first_in_view(frame.cursor_column, Frame::width, terminal_columns);
+}
+
+const Frame& frame_in_view(const Frame& frame, TerminalSize size, Frame& view) {
+    const int top = first_row_in_view(frame, size.rows);
+    const int left = first_column_in_view(frame, size.columns);
+    if (top == 0 && left == 0) return frame;
+    for (int row = 0; row < Frame::height; ++row) {
+        for (int column = 0; column < Frame::width; ++column) {
+            const bool in_view = row + top < Frame::height && column + left < Frame::width;
+            view.at(row, column) = in_view ? frame.at(row + top, column + left) : Cell{};
+        }
+    }
     view.cursor_row = frame.cursor_row - top;
-    view.cursor_column = frame.cursor_column;
+    view.cursor_column = frame.cursor_column - left;
     view.cursor_visible = frame.cursor_visible;
     view.cursor_shape = frame.cursor_shape;
     return view;

@@ -109,6 +109,45 @@ TEST(TerminalDisplay, ShorterTerminalShowsTheRowsThatHoldTheCursor) {
     }
 }
 
+// Fewer columns than the screen: the view follows the cursor across as it follows it down, so
+// that typed text and the end of a long line come into sight.
+TEST(TerminalDisplay, NarrowerTerminalShowsTheColumnsThatHoldTheCursor) {
+    struct Step {
+        int cursor_row;
+        int cursor_column;  // 0-based
+        int first_row_shown;
+        int first_column_shown;
+    };
+    const std::vector<Step> steps = {
+        {2, 79, 0, 20}, {2, 59, 0, 0}, {2, 60, 0, 1}, {24, 70, 5, 11}, {0, 0, 0, 0}};
+    PseudoTerminal pty({20, 60});
+    SignalFlags signals;
+    EmulatedTerminal terminal({20, 60});
+    TerminalDisplay display(pty.release_terminal(), xterm_renderer(), signals);
+    std::string digits;
+    for (int column = 0; column < Frame::width; ++column) digits += char('0' + column % 10);
+    for (int row = 0; row < Frame::height; ++row) {
+        write_text(display.frame(), row, digits);
+        display.frame().at(row, 0).character = static_cast<std::uint8_t>('A' + row);
+    }
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.cursor_column);
+        display.frame().cursor_row = step.cursor_row;
+        display.frame().cursor_column = step.cursor_column;
+        display.present();
+        terminal.feed(pty.take_output());
+        for (int row = 0; row < 20; ++row) {
+            std::string expected =
+                digits.substr(static_cast<std::size_t>(step.first_column_shown), 60);
+            if (step.first_column_shown == 0) expected[0] = char('A' + step.first_row_shown + row);
+            EXPECT_EQ(terminal.row_text(row), expected);
+        }
+        EXPECT_EQ(terminal.cursor_row(), step.cursor_row - step.first_row_shown);
+        EXPECT_EQ(terminal.cursor_column(), step.cursor_column - step.first_column_shown);
+        EXPECT_EQ(terminal.scrolled_lines(), 0);
+    }
+}
+
 TEST(TerminalDisplay, FinishGivesTheTerminalBackOnce) {
     PseudoTerminal pty({25, 80});
     SignalFlags signals;
