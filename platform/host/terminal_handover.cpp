@@ -16,6 +16,7 @@ struct Modes {
 };
 
 struct ScreenBytes {
+    std::atomic<unsigned> version{0};  // odd while the slot is being filled
     char give_back[256];
     std::size_t give_back_length = 0;
     char take_again[64];
@@ -23,8 +24,9 @@ struct ScreenBytes {
 };
 
 // The modes are kept once, before their descriptor is published. The screen bytes change with
-// the terminal's size, so they alternate between two slots: a handler always reads the slot
-// published last, never the one being filled.
+// what the screen shows, so they alternate between two slots: a handler reads the slot published
+// last, never the one being filled; one on another thread that the display fills past while it
+// copies takes the newer slot again.
 Modes modes;
 std::atomic<int> modes_fd{-1};
 ScreenBytes screens[2];
@@ -66,8 +68,10 @@ void forget_terminal_modes() {
 void keep_screen_handover(int fd, std::string_view give_back, std::string_view take_again) {
     const int slot = screen_slot.load() == 0 ? 1 : 0;
     ScreenBytes& screen = screens[slot];
+    screen.version.fetch_add(1);
     screen.give_back_length = copy_cut(screen.give_back, sizeof screen.give_back, give_back);
     screen.take_again_length = copy_cut(screen.take_again, sizeof screen.take_again, take_again);
+    screen.version.fetch_add(1);
     screen_fd.store(fd);
     screen_slot.store(slot);
 }
@@ -78,10 +82,18 @@ void forget_screen_handover() {
 
 void give_terminal_back() {
     const int saved_errno = errno;
-    const int slot = screen_slot.load();
-    if (slot >= 0) {
+    char give_back[sizeof ScreenBytes::give_back];
+    std::size_t length = 0;
+    int slot = screen_slot.load();
+    for (; slot >= 0; slot = screen_slot.load()) {
         const ScreenBytes& screen = screens[slot];
-        write_all(screen_fd.load(), screen.give_back, screen.give_back_length);
+        const unsigned version = screen.version.load();
+        length = std::min(screen.give_back_length, sizeof give_back);
+        std::copy_n(screen.give_back, length, give_back);
+        if (version % 2 == 0 && screen.version.load() == version) break;
+    }
+    if (slot >= 0) {
+        write_all(screen_fd.load(), give_back, length);
         screen_given_back.store(true);
     }
     if (const int fd = modes_fd.load(); fd >= 0) tcsetattr(fd, TCSADRAIN, &modes.own);

@@ -363,17 +363,4 @@ std::string Renderer::leave(const Frame& shown, TerminalSize size) const {
     return out;
 }
 
-std::string Renderer::hand_back(TerminalSize size) const {
-    std::string out = sequences_.attributes_off;
-    out += sequences_.cursor_style_default;
-    out += sequences_.show_cursor;
-    if (size.rows > Frame::height) {
-        out += sequences_.move_to(Frame::height, 0);
-    } else if (size.rows > 0) {
-        out += sequences_.move_to(size.rows - 1, 0);
-        out += '\n';
-    }
-    return out;
-}
-
 }  // namespace torvelin::platform

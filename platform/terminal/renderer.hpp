@@ -33,16 +33,12 @@ public:
     // redraws everything. Nothing changed gives no bytes.
     std::string update(const Frame* shown, const Frame& next, TerminalSize size) const;
 
-    // What gives the terminal back to the shell after `shown`: plain attributes, the cursor mark
-    // visible in the terminal's own shape, and the cursor at the start of the row below anything
-    // the frame shows, so that the prompt follows the last screen.
+    // What gives the terminal back to the shell after `shown`, at the end or for a while (the
+    // program stopped, or dying of a fatal signal): plain attributes, the cursor mark visible in
+    // the terminal's own shape, and the cursor at the start of the row below anything the frame
+    // shows, so that the prompt follows the last screen. After a stop, an update from nothing
+    // known takes the terminal back.
     std::string leave(const Frame& shown, TerminalSize size) const;
-
-    // What lends the terminal to the shell for a while (the program stopped, or dying of a fatal
-    // signal) whatever it shows: plain attributes, the cursor visible in the terminal's own
-    // shape, on a fresh row below the frame or at the bottom. An update from nothing known takes
-    // it back.
-    std::string hand_back(TerminalSize size) const;
 
     const std::string& bell() const { return sequences_.beep; }
     // The terminal's modes for the program's run, and what gives them back.

@@ -58,13 +58,15 @@ void TerminalDisplay::present() {
         shown_.reset();
     }
     oldest_change_unshown_.reset();
-    // The way to lend the terminal depends on its size only, which is new at every redraw. It is
-    // kept before the drawing goes out, so that a signal never finds a drawn screen without it.
-    if (!shown_) {
-        keep_screen_handover(fd_, renderer_.hand_back(size_) + renderer_.modes_off(),
-                             renderer_.modes_on());
-    }
     const Frame& next = frame_in_view(frame_, size_, view_);
+    // Lending the terminal to the shell (a stop, a fatal signal) leaves it as the end does, the
+    // prompt right below what the screen shows, so the way depends on what it shows. It is kept
+    // before the drawing goes out, so that a signal never finds a drawn screen without it.
+    if (std::string give_back = renderer_.leave(next, size_) + renderer_.modes_off();
+        !shown_ || give_back != handover_) {
+        keep_screen_handover(fd_, give_back, renderer_.modes_on());
+        handover_ = std::move(give_back);
+    }
     std::string bytes = presented_ ? std::string() : renderer_.modes_on();
     presented_ = true;
     bytes += renderer_.update(shown_ ? &*shown_ : nullptr, next, size_);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/host/signals.hpp"
 #include "platform/terminal/display.hpp"
@@ -73,6 +74,7 @@ private:
     Frame frame_;
     Frame view_;                  // the part of frame_ in view, on a terminal with fewer rows
     std::optional<Frame> shown_;  // what the terminal shows; empty when not known
+    std::string handover_;        // what gives the terminal to the shell after what it shows
     TerminalSize size_;
     std::optional<std::chrono::nanoseconds> oldest_change_unshown_;
     bool presented_ = false;

@@ -19,6 +19,14 @@ using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
 using testing_support::with_sample_card;
 
+// The 0-based row of the first line that holds the text, or -1.
+int row_holding(const PtySession& terminal, const std::string& text) {
+    for (int row = 0; row < 25; ++row) {
+        if (terminal.row(row).find(text) != std::string::npos) return row;
+    }
+    return -1;
+}
+
 bool cooked(const termios& modes) {
     return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0 &&
            (modes.c_lflag & ISIG) != 0 && (modes.c_iflag & ICRNL) != 0;
@@ -55,6 +63,9 @@ TEST(ProgramSignals, FatalSignalsGiveTheTerminalBackAndKill) {
         EXPECT_EQ(terminal.exit_signal(), signal_number);
         EXPECT_TRUE(cooked(terminal.modes()));
         EXPECT_TRUE(terminal.cursor_visible());
+        // As at a normal end, the shell's prompt comes right under the question.
+        EXPECT_EQ(terminal.cursor_row(), row_holding(terminal, "): ?") + 1);
+        EXPECT_EQ(terminal.cursor_column(), 0);
         EXPECT_TRUE(terminal.pen_is_plain());
     }
 }
@@ -73,7 +84,15 @@ TEST(ProgramSignals, StopAndContinueUnderAShellRedrawAndTakeTheKeysAgain) {
     kill(-shell->foreground_group(), SIGTSTP);
     ASSERT_TRUE(shell->wait_for_text("Stopped")) << shell->screen_text();
     EXPECT_TRUE(shell->cursor_visible());
+    // The shell's lines follow the screen's text right below it (after the empty line that bash
+    // writes first), and the text stays in sight.
+    const int question_row = row_holding(*shell, "): ? 88");
+    EXPECT_GT(row_holding(*shell, "Stopped"), question_row) << shell->screen_text();
+    EXPECT_LE(row_holding(*shell, "Stopped"), question_row + 2) << shell->screen_text();
+    EXPECT_EQ(shell->row(0), "Lecture des données d'une TELECARTE");
     shell->type("fg\r");
+    // The editor's cursor after "88" once the screen is drawn anew.
+    ASSERT_TRUE(shell->wait_for_cursor_shown_at(56)) << shell->screen_text();
     ASSERT_TRUE(shell->wait_for_text("Lecture des données d'une TELECARTE"))
         << shell->screen_text();
     EXPECT_TRUE(shell->wait_for_text("): ? 88\n"));
