@@ -47,6 +47,8 @@ struct DoubleRun {
     }
     std::filesystem::path dump() const { return directory.path() / "CARTE.CAR"; }
     std::string pin_accesses() const { return lines_starting(read_file(double_log), {"W ", "R "}); }
+    // What would have left the real driver unsound.
+    std::string driver_faults() const { return lines_starting(read_file(double_log), {"FAULT"}); }
 };
 
 std::string card_option() {
@@ -65,6 +67,7 @@ void expect_card_read(const DoubleRun& run, const testing_support::RedirectedRes
     const auto accesses = run.pin_accesses();
     EXPECT_EQ(line_count(accesses), 515u + 257u);
     EXPECT_EQ(accesses, lines_starting(read_file(run.port_log), {"W ", "R "}));
+    EXPECT_EQ(run.driver_faults(), "");
 }
 
 TEST(ParallelPortProgram, ReadsTheCardThroughTheNamedDeviceAndThroughPortIo) {
@@ -89,7 +92,8 @@ TEST(ParallelPortProgram, ReadsTheCardThroughTheNamedDeviceAndThroughPortIo) {
 }
 
 // Another holder of the port: a wait of about 2 s at most, then one line and status 2, before
-// the first screen and before any file.
+// the first screen and before any file. The wait is made of claims that the wake-up timer
+// interrupts, none of them made again on the file of an interrupted one.
 TEST(ParallelPortProgram, APortHeldElsewhereIsWaitedForAShortTimeOnly) {
     {
         DoubleRun run;
@@ -112,6 +116,7 @@ TEST(ParallelPortProgram, APortHeldElsewhereIsWaitedForAShortTimeOnly) {
               "driver lp (given up after 2 s)\n");
     EXPECT_FALSE(std::filesystem::exists(run.dump()));
     EXPECT_TRUE(run.pin_accesses().empty());
+    EXPECT_EQ(run.driver_faults(), "");
 }
 
 // A claim that cannot set up the timer that wakes it (here no signal may be queued: the limit of
@@ -178,6 +183,7 @@ TEST(ParallelPortProgram, EndingTheProgramStopsTheWaitForThePort) {
         }
         EXPECT_TRUE(std::filesystem::exists(run.dump()));
         EXPECT_EQ(read_file(run.dump()), "");
+        EXPECT_EQ(run.driver_faults(), "");
     }
 }
 

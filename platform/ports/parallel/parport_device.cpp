@@ -144,6 +144,12 @@ bool ParportDevice::claim() {
                                   std::system_category().message(errno) + ")");
             }
             if (errno != EINTR) fail("claim");
+            // The interrupted claim leaves this file's device on the port's wait list, and the
+            // driver would queue it there once more at each new claim on the same file: a
+            // device queued twice stays on the list after the file is closed, and the driver
+            // trips over it when the holder lets go. Closing the file takes the device off the
+            // list; every new try is made on a file of its own.
+            reopen();
             if (std::chrono::steady_clock::now() >= deadline) {
                 const auto seconds =
                     std::chrono::duration_cast<std::chrono::duration<double>>(wait_.patience);
@@ -159,6 +165,14 @@ bool ParportDevice::claim() {
     claimed_ = true;
     check_port_still_there();
     return true;
+}
+
+void ParportDevice::reopen() {
+    ::close(fd_);
+    do {
+        fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) fail("claim: reopening the device");
 }
 
 void ParportDevice::release() {

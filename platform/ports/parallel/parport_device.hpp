@@ -45,6 +45,7 @@ public:
 private:
     bool claim();  // false when the wait was stopped
     void release();
+    void reopen();  // a new file on the device, its driver state fresh
     void check_port_still_there() const;
     [[noreturn]] void fail(const char* request) const;
 

@@ -17,6 +17,9 @@
 //                    major 99 and minor N (default: the digits that end the path, else 0)
 // TORVELIN_PPDEV_DOUBLE_LOG names a file that gets one line per access that reaches a pin
 // ("W 0378 FA", "R 0379 BF") and one per claim and release ("claim PATH", "release PATH").
+// What would leave the real driver unsound gets a line "FAULT ..." there: a claim on a file whose
+// claim a signal interrupted (the driver then queues the file's device on the port's wait list a
+// second time, and trips over the freed device once the file is closed).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/parport.h>
@@ -80,6 +83,7 @@ struct OpenFile {
     Device* device;
     bool registered = false;  // the driver registers on the first claim
     bool claimed = false;
+    bool claim_interrupted = false;  // its device stays on the port's wait list
 };
 
 std::recursive_mutex lock;
@@ -179,6 +183,9 @@ bool held_by_another(const Device& device) {
 int claim(OpenFile& file, std::unique_lock<std::recursive_mutex>& guard) {
     Device& device = *file.device;
     if (file.claimed) return EINVAL;
+    if (file.claim_interrupted)
+        recorded.line("FAULT claim after an interrupted claim on the same file %s\n",
+                      device.path.c_str());
     if (!file.registered) {
         if (device.no_port) return ENXIO;
         file.registered = true;
@@ -195,7 +202,10 @@ int claim(OpenFile& file, std::unique_lock<std::recursive_mutex>& guard) {
         const int slept = nanosleep(&pause, nullptr);
         const int error = errno;
         guard.lock();
-        if (slept != 0 && error == EINTR) return EINTR;
+        if (slept != 0 && error == EINTR) {
+            file.claim_interrupted = true;
+            return EINTR;
+        }
     }
     file.claimed = true;
     recorded.line("claim %s\n", device.path.c_str());
