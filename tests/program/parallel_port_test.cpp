@@ -1,11 +1,15 @@
 // The built program on parallel ports through the stand-in for the kernel's driver, as a user
 // with a real reader meets them: a port held by another program, a port that vanishes, a device
 // with no port, several ports under auto, a typed address where no port is.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ppdev_double.hpp"
@@ -264,8 +269,9 @@ TEST(ParallelPortProgram, PrinterEchoToThePrinterOnTheReadersPortIsRefused) {
 class ListedPorts : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PrivateDriverListings::possible()) {
-            GTEST_SKIP() << "needs root and mount namespaces to show the program fake listings";
+        if (!listings.possible()) {
+            GTEST_SKIP() << "needs root, mount namespaces and a root directory that is a mount "
+                            "point to show the program fake listings";
         }
     }
     testing_support::RedirectedResult run_auto(const std::string& devices,
@@ -405,6 +411,58 @@ TEST_F(ListedPorts, DevportReachesTheParallelBasesOnly) {
                            "ADDRESS,... adds others)\n"),
         std::string::npos)
         << result.errors;
+}
+
+// In a chroot whose root is a plain directory, not a mount point, the listings cannot be made
+// private: the tests that need them skip with their reason instead of failing. The test program
+// runs them in such a chroot, made of the host's own folders bound in a mount namespace.
+TEST(ListedPortsInAChroot, SkipWithTheirReason) {
+    if (!PrivateDriverListings(TemporaryDirectory().path()).possible()) {
+        GTEST_SKIP() << "needs the private listings on the host itself";
+    }
+    TemporaryDirectory work;
+    const std::filesystem::path root = work.path() / "root";
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    std::vector<std::filesystem::path> bound = {
+        "/usr", "/etc", "/proc", "/dev", "/tmp", TORVELIN_SOURCE_DIR, self.parent_path()};
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> links;
+    for (const char* top : {"/bin", "/sbin", "/lib", "/lib64", "/lib32", "/libx32"}) {
+        if (std::filesystem::is_symlink(top)) {
+            links.emplace_back(root.string() + top, std::filesystem::read_symlink(top));
+        } else if (std::filesystem::is_directory(top)) {
+            bound.emplace_back(top);
+        }
+    }
+    for (const auto& folder : bound)
+        std::filesystem::create_directories(root.string() + folder.string());
+    for (const auto& [link, target] : links) std::filesystem::create_symlink(target, link);
+    const std::filesystem::path output = work.path() / "output";
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(126);
+        for (const auto& folder : bound) {
+            const std::string inside = root.string() + folder.string();
+            if (mount(folder.c_str(), inside.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+                _exit(126);
+        }
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || chroot(root.c_str()) != 0 || chdir("/") != 0) _exit(126);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execl(self.c_str(), self.c_str(), "--gtest_filter=ListedPorts.*", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string run = read_file(output);
+    ASSERT_TRUE(WIFEXITED(status)) << run;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run;
+    EXPECT_EQ(run.find("FAILED"), std::string::npos) << run;
+    EXPECT_NE(run.find("[  SKIPPED ] 5 tests"), std::string::npos) << run;
+    EXPECT_NE(run.find("a root directory that is a mount point"), std::string::npos) << run;
 }
 
 }  // namespace

@@ -37,11 +37,18 @@ public:
         std::ofstream(ioports_) << "";
     }
 
-    // Whether this host lets a test give a process its own mounts (root, and namespaces allowed).
-    static bool possible() {
+    // Whether this host lets a test give a process its own view of the listings: root, mount
+    // namespaces allowed, and a root directory that is a mount point (in a chroot whose root is a
+    // plain directory, its mounts cannot be made private). Tried in a child that takes the same
+    // steps as the program's process will.
+    bool possible() const {
         if (geteuid() != 0) return false;
+        const std::function<void()> steps = in_child();
         const pid_t child = fork();
-        if (child == 0) _exit(unshare(CLONE_NEWNS) == 0 ? 0 : 1);
+        if (child == 0) {
+            steps();
+            _exit(0);
+        }
         int status = 0;
         waitpid(child, &status, 0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
