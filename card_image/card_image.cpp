@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "encoding/hex_digits.hpp"
+
 namespace torvelin::card_image {
 
 namespace {
@@ -33,8 +35,7 @@ int hex_value(char c) {
 std::string describe(char c) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x21 && byte <= 0x7E) return std::string("character '") + c + "'";
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string("byte 0x") + digits[byte >> 4] + digits[byte & 0x0F];
+    return "byte 0x" + encoding::hex_text(byte, 2);
 }
 
 }  // namespace

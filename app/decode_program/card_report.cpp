@@ -3,6 +3,7 @@
 #include "app/decode_program/hex_text.hpp"
 #include "app/decode_program/json_text.hpp"
 #include "app/decode_program/wording.hpp"
+#include "encoding/hex_digits.hpp"
 
 namespace torvelin::app::decode_program {
 
@@ -38,11 +39,7 @@ std::string raw_value_words(const decode::RawField& raw) {
         const auto first = static_cast<std::size_t>(field.bits.size());
         return raw.bits.substr(0, first) + " " + raw.bits.substr(first);
     }
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = field.bits.size() - 4; shift >= 0; shift -= 4)
-        hex += digits[(raw.value >> shift) & 0x0F];
-    return raw.bits + " (" + hex + "h)";
+    return raw.bits + " (" + encoding::hex_text(raw.value, field.bits.size() / 4) + "h)";
 }
 
 // Reports are read in a terminal: a line is at most this long, and a longer text wraps under the

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "encoding/hex_digits.hpp"
+
 namespace torvelin::app::decode_program {
 
 // Two capital hexadecimal digits, as bytes are written on these cards ("03", "FF").
 inline std::string hex_byte(unsigned byte) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[(byte >> 4) & 0x0F], digits[byte & 0x0F]};
+    return encoding::hex_text(byte, 2);
 }
 
 }  // namespace torvelin::app::decode_program

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "encoding/hex_digits.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
@@ -23,7 +24,7 @@ LoggedPorts::~LoggedPorts() {
 }
 
 void LoggedPorts::log(char kind, std::uint16_t port, std::uint8_t value) {
-    static const char digits[] = "0123456789ABCDEF";
+    constexpr std::string_view digits = encoding::hex_digits;
     const char line[] = {kind,
                          ' ',
                          digits[(port >> 12) & 0xF],

@@ -155,11 +155,11 @@ void KeyDecoder::begin(std::uint8_t byte, std::vector<KeyEvent>& keys) {
     }
     if (byte >= 0x80) {
         switch (character_.push(byte)) {
-            case utf8::Decoder::Step::more:
+            case encoding::utf8::Decoder::Step::more:
                 return;
-            case utf8::Decoder::Step::character:
+            case encoding::utf8::Decoder::Step::character:
                 return emit(character_key(character_.character(), alt_ ? alt_modifier : 0), keys);
-            case utf8::Decoder::Step::dropped:
+            case encoding::utf8::Decoder::Step::dropped:
                 // Not a character: a stray continuation byte, an 8-bit control, an overlong form.
                 alt_ = false;
                 return;

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/utf8.hpp"
 #include "platform/terminal/key_event.hpp"
 #include "platform/terminal/key_sequences.hpp"
-#include "platform/terminal/utf8.hpp"
 
 namespace torvelin::platform {
 
@@ -55,7 +55,7 @@ private:
     Held held_kind_ = Held::nothing;
     bool held_is_key_ = true;  // false once the sequence is longer than any key's
     bool alt_ = false;         // an Esc came before the held sequence or character
-    utf8::Decoder character_;
+    encoding::utf8::Decoder character_;
     std::array<char32_t, 128> high_half_{};  // a one-byte set's characters; all 0 for UTF-8
     bool one_byte_set_ = false;
 };

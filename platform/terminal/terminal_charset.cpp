@@ -9,8 +9,8 @@
 #include <clocale>
 #include <string_view>
 
+#include "encoding/utf8.hpp"
 #include "platform/terminal/cp437.hpp"
-#include "platform/terminal/utf8.hpp"
 
 namespace torvelin::platform {
 namespace {
@@ -56,7 +56,7 @@ std::array<std::string, 256> glyphs_in(const std::string& charset) {
     const bool converts = converter != no_converter();
     for (int byte = 0; byte < 256; ++byte) {
         std::string encoded;
-        utf8::append(encoded, cp437_to_unicode(static_cast<std::uint8_t>(byte)));
+        encoding::utf8::append(encoded, cp437_to_unicode(static_cast<std::uint8_t>(byte)));
         std::string& glyph = glyphs[static_cast<std::size_t>(byte)];
         if (utf8) {
             glyph = encoded;
@@ -98,9 +98,10 @@ std::array<char32_t, 128> high_half_of(const std::string& charset) {
         std::size_t out_left = sizeof out;
         if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1))
             continue;
-        utf8::Decoder decoder;
+        encoding::utf8::Decoder decoder;
         for (const char* p = out; p < out_at; ++p) {
-            if (decoder.push(static_cast<std::uint8_t>(*p)) == utf8::Decoder::Step::character)
+            if (decoder.push(static_cast<std::uint8_t>(*p)) ==
+                encoding::utf8::Decoder::Step::character)
                 characters[static_cast<std::size_t>(byte - 0x80)] = decoder.character();
         }
     }

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "encoding/hex_digits.hpp"
 #include "runtime/errors/message_catalog.hpp"
 
 namespace torvelin::runtime {
@@ -13,8 +14,8 @@ constexpr std::uint16_t r6000_family_last = 0x9AFF;
 constexpr std::string_view line_end = "\r\n";
 
 void append_hex4(Text& out, std::uint16_t value) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += encoding::hex_digits[(value >> shift) & 0xF];
 }
 
 }  // namespace

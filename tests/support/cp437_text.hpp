@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/utf8.hpp"
 #include "platform/terminal/cp437.hpp"
-#include "platform/terminal/utf8.hpp"
 
 namespace torvelin::testing_support {
 
@@ -14,7 +14,7 @@ namespace torvelin::testing_support {
 // bytes the program must produce, so that a wrong escape in the program's texts shows.
 inline std::string cp437_bytes(std::string_view utf8) {
     std::string out;
-    for (const char32_t code_point : platform::utf8::decode(utf8)) {
+    for (const char32_t code_point : encoding::utf8::decode(utf8)) {
         const auto byte = platform::unicode_to_cp437(code_point);
         EXPECT_TRUE(byte.has_value())
             << "no code page 437 byte for U+" << std::hex << static_cast<std::uint32_t>(code_point);

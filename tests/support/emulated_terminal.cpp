@@ -4,8 +4,8 @@
 
 #include <sstream>
 
+#include "encoding/utf8.hpp"
 #include "platform/terminal/cp437.hpp"
-#include "platform/terminal/utf8.hpp"
 
 namespace torvelin::testing_support {
 namespace {
@@ -40,7 +40,7 @@ char32_t glyph_of(const VTermScreenCell& cell) {
 
 std::string utf8(char32_t code_point) {
     std::string out;
-    platform::utf8::append(out, code_point);
+    encoding::utf8::append(out, code_point);
     return out;
 }
 
@@ -150,7 +150,7 @@ std::string EmulatedTerminal::row_text(int row) const {
     for (int column = 0; column < size_.columns; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-        platform::utf8::append(text, glyph_of(cell));
+        encoding::utf8::append(text, glyph_of(cell));
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;

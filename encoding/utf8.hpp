@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvelin::platform::utf8 {
+namespace torvelin::encoding::utf8 {
 
 // How many bytes the code point takes.
 std::size_t encoded_length(char32_t code_point);
@@ -44,4 +44,7 @@ private:
 // The code points of the text, what is no character dropped.
 std::u32string decode(std::string_view text);
 
-}  // namespace torvelin::platform::utf8
+// How many bytes the character at the start of the text takes, or 0 when they are no character.
+std::size_t character_length(std::string_view text);
+
+}  // namespace torvelin::encoding::utf8

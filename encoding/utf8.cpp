@@ -1,6 +1,6 @@
-#include "platform/terminal/utf8.hpp"
+#include "encoding/utf8.hpp"
 
-namespace torvelin::platform::utf8 {
+namespace torvelin::encoding::utf8 {
 
 std::size_t encoded_length(char32_t code_point) {
     return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
@@ -58,4 +58,22 @@ std::u32string decode(std::string_view text) {
     return out;
 }
 
-}  // namespace torvelin::platform::utf8
+std::size_t character_length(std::string_view text) {
+    Decoder decoder;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        // A byte that cannot continue the character cuts it short.
+        if (i > 0 && (byte & 0xC0) != 0x80) return 0;
+        switch (decoder.push(byte)) {
+            case Decoder::Step::more:
+                continue;
+            case Decoder::Step::character:
+                return i + 1;
+            case Decoder::Step::dropped:
+                return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace torvelin::encoding::utf8

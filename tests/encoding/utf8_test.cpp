@@ -1,11 +1,11 @@
-#include "platform/terminal/utf8.hpp"
+#include "encoding/utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace torvelin::platform::utf8 {
+namespace torvelin::encoding::utf8 {
 namespace {
 
 // The code points at the edges of each encoded length, and their bytes.
@@ -68,5 +68,27 @@ TEST(Utf8, ACharacterSplitBetweenPushesIsOneCharacter) {
     EXPECT_EQ(decoder.push(0xA9), Decoder::Step::dropped);  // the lead was forgotten
 }
 
+// The length of the character a text begins with: what the decoder's JSON keeps whole, and
+// replaces byte by byte when it is 0.
+TEST(Utf8, TellsTheLengthOfTheCharacterATextBeginsWith) {
+    const std::vector<std::pair<std::string, std::size_t>> table = {
+        {"A", 1},
+        {"\xC3\xA9x", 2},
+        {"\xE2\x96\x91", 3},
+        {"\xF4\x8F\xBF\xBF", 4},
+        {"\xC3", 0},  // cut short by the end
+        {"\xE2\x96"
+         "A",
+         0},                      // cut short by a byte that cannot continue it
+        {"\xC0\x80", 0},          // overlong
+        {"\xE0\x9F\xBF", 0},      // overlong
+        {"\xED\xA0\x80", 0},      // a surrogate half
+        {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+        {"\x80", 0},              // a stray continuation byte
+        {"", 0},
+    };
+    for (const auto& [text, length] : table) EXPECT_EQ(character_length(text), length) << text;
+}
+
 }  // namespace
-}  // namespace torvelin::platform::utf8
+}  // namespace torvelin::encoding::utf8
