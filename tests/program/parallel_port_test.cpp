@@ -226,6 +226,37 @@ TEST(ParallelPortProgram, ADeviceWithNoPortBehindItStopsBeforeTheFirstScreen) {
     EXPECT_FALSE(std::filesystem::exists(run.dump()));
 }
 
+// A device that the program may not open, or whose port another user holds for itself alone
+// (a claim then fails at once, as on a device with no port): one line that says what stands in
+// the way, before the first screen.
+TEST(ParallelPortProgram, APortThatCannotBeHadSaysWhy) {
+    struct Case {
+        const char* option;
+        const char* line;
+    };
+    const Case cases[] = {
+        {",refuse=EACCES",
+         "/dev/parport0: Permission denied (members of the lp group may use the port: sudo "
+         "adduser $USER lp, then log in again)"},
+        {",exclusive",
+         "/dev/parport0: held exclusively by another program or driver, which lets no other "
+         "user share the port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        DoubleRun run;
+        const auto result =
+            run_redirected(run.directory.path(),
+                           run.environment("/dev/parport0" + std::string(c.option) + card_option(),
+                                           "ppdev:/dev/parport0"),
+                           one_card);
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "torvelin: TORVELIN_PORT: " + std::string(c.line) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(run.dump()));
+    }
+}
+
 // The printer driver waits for the port the program holds: the printer echo to the printer on
 // the reader's own port is refused as a device that is not there, and the end says why.
 TEST(ParallelPortProgram, PrinterEchoToThePrinterOnTheReadersPortIsRefused) {
@@ -330,7 +361,9 @@ TEST_F(ListedPorts, EachPortStandsOnItsOwn) {
         other.environment("/dev/parport0,base=888,refuse=EACCES;/dev/parport1,base=632", "auto"),
         "888\n\n\nn\n", {}, {}, listings.in_child());
     EXPECT_EQ(refused.exit_status, 2);
-    EXPECT_EQ(refused.errors, "torvelin: /dev/parport0: Permission denied\n");
+    EXPECT_EQ(refused.errors,
+              "torvelin: /dev/parport0: Permission denied (members of the lp group may use the "
+              "port: sudo adduser $USER lp, then log in again)\n");
     EXPECT_FALSE(std::filesystem::exists(other.dump()));
     EXPECT_EQ(refused.output.find("nom du fichier"), std::string::npos) << refused.output;
 }
@@ -343,6 +376,35 @@ TEST_F(ListedPorts, APortHeldElsewhereIsReportedBeforeAnyFileIsMade) {
               "torvelin: /dev/parport0: held by another program or by the printer driver lp "
               "(given up after 2 s)\n");
     EXPECT_FALSE(std::filesystem::exists(run.dump()));
+}
+
+// The kernel names the one user of a port held exclusively: its driver, ppdev for a program.
+TEST_F(ListedPorts, AnExclusiveHolderIsNamedAsTheDriverListsIt) {
+    struct Case {
+        const char* user;
+        const char* holder;
+    };
+    const Case cases[] = {
+        {"ppdev0",
+         "ppdev0, a program on /dev/parport0 that lets no other user share the port (lsof "
+         "/dev/parport0 names it)"},
+        {"lp0", "lp0, the printer driver lp, which lets no other user share the port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        DoubleRun each;
+        PrivateDriverListings fake(each.directory.path());
+        fake.list_port(0, 888);
+        fake.list_user(0, c.user);
+        const auto result =
+            run_redirected(each.directory.path(),
+                           each.environment("/dev/parport0,exclusive" + card_option(), "auto"),
+                           one_card, {}, {}, fake.in_child());
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.errors,
+                  "torvelin: /dev/parport0: held exclusively by " + std::string(c.holder) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(each.dump()));
+    }
 }
 
 // A typed address where no port is: the dialogue as ever (no card), then one line that says

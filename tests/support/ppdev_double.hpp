@@ -60,6 +60,11 @@ public:
         std::filesystem::create_directories(listing);
         std::ofstream(listing / "base-addr") << base << "\t" << base + 0x400 << "\n";
     }
+    // The driver lists a user of port parportN (ppdev0, lp0) under its devices.
+    void list_user(int number, const std::string& name) {
+        std::filesystem::create_directories(
+            sys_dev_ / "parport" / ("parport" + std::to_string(number)) / "devices" / name);
+    }
     void list_ioports(const std::string& text) { std::ofstream(ioports_) << text; }
 
     // Run in the program's process before it starts.

@@ -123,8 +123,8 @@ std::unique_ptr<ParportAuto> find_parallel_ports(const std::filesystem::path& dr
             if (!is_port_listing(listed.name)) continue;
             try {
                 listed.base = read_base_address(entry.path() / "base-addr");
-                listed.port =
-                    std::make_unique<ParportDevice>((device_dir / listed.name).string(), wait);
+                listed.port = std::make_unique<ParportDevice>((device_dir / listed.name).string(),
+                                                              wait, driver_dir);
             } catch (const SetupError& unusable) {
                 listed.unusable = unusable.what();
             }

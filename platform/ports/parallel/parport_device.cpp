@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/ports/ioctl_retrying.hpp"
+#include "platform/ports/parallel/port_holders.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
@@ -101,10 +102,19 @@ private:
 
 }  // namespace
 
-ParportDevice::ParportDevice(std::string device, ClaimWait wait)
-    : device_(std::move(device)), wait_(std::move(wait)) {
+ParportDevice::ParportDevice(std::string device, ClaimWait wait, std::filesystem::path driver_dir)
+    : device_(std::move(device)), wait_(std::move(wait)), driver_dir_(std::move(driver_dir)) {
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) throw SetupError(device_ + ": " + std::system_category().message(errno));
+    if (fd_ < 0) {
+        const int error = errno;
+        std::string cause = device_ + ": " + std::system_category().message(error);
+        if (error == EACCES || error == EPERM) {
+            cause +=
+                " (members of the lp group may use the port: sudo adduser $USER lp, then log in "
+                "again)";
+        }
+        throw SetupError(cause);
+    }
     // The driver answers this one without a claim, even with no port behind the device;
     // anything else (a plain file, another kind of device) refuses it.
     int mode = 0;
@@ -139,10 +149,7 @@ bool ParportDevice::claim() {
         for (;;) {
             if (wait_.stop_waiting && wait_.stop_waiting()) return false;
             if (::ioctl(fd_, PPCLAIM) == 0) break;
-            if (errno == ENXIO) {
-                throw PortFailure(device_ + ": no parallel port behind this device (" +
-                                  std::system_category().message(errno) + ")");
-            }
+            if (errno == ENXIO) refuse_registration();
             if (errno != EINTR) fail("claim");
             // The interrupted claim leaves this file's device on the port's wait list, and the
             // driver would queue it there once more at each new claim on the same file: a
@@ -165,6 +172,19 @@ bool ParportDevice::claim() {
     claimed_ = true;
     check_port_still_there();
     return true;
+}
+
+// The driver registers a file's user of the port at its first claim, and refuses (ENXIO) when
+// there is no port, or when another user registered with the port for itself alone.
+void ParportDevice::refuse_registration() const {
+    const int error = errno;
+    unsigned int modes = 0;
+    if (ioctl_retrying(fd_, PPGETMODES, &modes) < 0) {
+        throw PortFailure(device_ + ": no parallel port behind this device (" +
+                          std::system_category().message(error) + ")");
+    }
+    throw PortFailure(device_ + ": held exclusively by " +
+                      exclusive_holder_text(driver_dir_, port_number_));
 }
 
 void ParportDevice::reopen() {

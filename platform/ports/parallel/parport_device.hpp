@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,7 +27,9 @@ struct ClaimWait {
 class ParportDevice : public ParallelPort {
 public:
     // Throws SetupError "DEVICE: CAUSE" when the device cannot be opened or is no parallel port.
-    ParportDevice(std::string device, ClaimWait wait);
+    // driver_dir is where the driver lists its ports and their users.
+    ParportDevice(std::string device, ClaimWait wait,
+                  std::filesystem::path driver_dir = "/proc/sys/dev/parport");
     ~ParportDevice() override;
     ParportDevice(const ParportDevice&) = delete;
     ParportDevice& operator=(const ParportDevice&) = delete;
@@ -46,11 +49,13 @@ private:
     bool claim();  // false when the wait was stopped
     void release();
     void reopen();  // a new file on the device, its driver state fresh
+    [[noreturn]] void refuse_registration() const;
     void check_port_still_there() const;
     [[noreturn]] void fail(const char* request) const;
 
     std::string device_;
     ClaimWait wait_;
+    std::filesystem::path driver_dir_;
     int fd_ = -1;
     std::optional<int> port_number_;
     bool claimed_ = false;

@@ -11,6 +11,8 @@
 //   removed_after=N  the port is removed after N register accesses: every request still
 //                    succeeds, reads give 00h, writes go nowhere, the mode query finds no port
 //   no_port          a device node with no port behind it: the claim fails with ENXIO
+//   exclusive        another user registered with the port for itself alone: the claim fails
+//                    with ENXIO, as without a port, but the port is there for the mode query
 //   refuse=ERRNO     open fails with ENOENT, EACCES or ENODEV
 //   devport          the path is the port device: pread/pwrite of one byte at the port number
 //   number=N         the port's number, N of parportN: the device is the character device of
@@ -66,6 +68,7 @@ struct Device {
     std::optional<std::chrono::milliseconds> held_until;  // none: for ever
     long removed_after = -1;
     bool no_port = false;
+    bool exclusive = false;
     int refuse = 0;
     bool devport = false;
     unsigned number = 0;
@@ -112,6 +115,7 @@ void configure() {
             }
             if (key == "removed_after") device->removed_after = std::stol(value);
             if (key == "no_port") device->no_port = true;
+            if (key == "exclusive") device->exclusive = true;
             if (key == "refuse") device->refuse = errno_named(value);
             if (key == "devport") device->devport = true;
             if (key == "number") device->number = static_cast<unsigned>(std::stoul(value));
@@ -187,7 +191,7 @@ int claim(OpenFile& file, std::unique_lock<std::recursive_mutex>& guard) {
         recorded.line("FAULT claim after an interrupted claim on the same file %s\n",
                       device.path.c_str());
     if (!file.registered) {
-        if (device.no_port) return ENXIO;
+        if (device.no_port || device.exclusive) return ENXIO;
         file.registered = true;
     }
     while (held_by_another(device)) {
