@@ -5,12 +5,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <iterator>
+#include <span>
 #include <system_error>
 
+#include "platform/host/crash_call.hpp"
 #include "platform/host/terminal_handover.hpp"
 
 namespace torvelin::platform {
@@ -37,9 +39,26 @@ void wake_threads() {
     errno = saved;
 }
 
-bool is_fatal(int number) {
-    return number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL ||
-           number == SIGABRT;
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
+// The signals whose default would end the process and that the program has no other use for:
+// each ends it as SIGTERM does, so that the files are written and the terminal given back. The
+// real-time signals are added to these.
+constexpr int terminating_signals[] = {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+                                       SIGPROF, SIGIO,  SIGPWR,  SIGXCPU, SIGSTKFLT};
+constexpr int own_signals[] = {SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+
+bool listed(int number, std::span<const int> numbers) {
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+bool is_terminating(int number) {
+    return listed(number, terminating_signals) || (number >= SIGRTMIN && number <= SIGRTMAX);
+}
+
+bool is_handled(int number) {
+    return is_terminating(number) || listed(number, crash_signals) ||
+           listed(number, ignored_signals) || listed(number, own_signals);
 }
 
 void unblock(int number) {
@@ -78,10 +97,6 @@ extern "C" void on_signal(int number) {
             flags.quit_requested = true;
             flags.termination_requested = true;
             break;
-        case SIGTERM:
-        case SIGHUP:
-            flags.termination_requested = true;
-            break;
         case SIGWINCH:
             flags.resize_pending = true;
             break;
@@ -93,14 +108,18 @@ extern "C" void on_signal(int number) {
             flags.resize_pending = true;
             break;
         default:
-            return;
+            if (!is_terminating(number)) return;
+            flags.termination_requested = true;
+            break;
     }
     wake_threads();
 }
 
 // Runs once (the handler is reset as it is entered) and not masked, so that the raise ends the
-// process at once, by the default action.
+// process at once, by the default action. The card goes unpowered first: it is the one thing
+// here that can do harm when left.
 extern "C" void on_fatal_signal(int number) {
+    make_crash_call();
     give_terminal_back();
     raise(number);
 }
@@ -141,25 +160,25 @@ SignalHandlers::SignalHandlers() {
     wake_read = wake[0];
     wake_write = wake[1];
     read_wake = counter;
-    for (std::size_t i = 0; i < std::size(handled); ++i) {
-        const int number = handled[i];
+    for (int number = 1; number < NSIG; ++number) {
+        if (!is_handled(number)) continue;
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
-        if (number == SIGPIPE || number == SIGXFSZ) {
+        if (listed(number, ignored_signals)) {
             action.sa_handler = SIG_IGN;
-        } else if (is_fatal(number)) {
+        } else if (listed(number, crash_signals)) {
             action.sa_handler = on_fatal_signal;
             action.sa_flags = SA_RESETHAND | SA_NODEFER;
         } else {
             action.sa_handler = on_signal;
         }
-        sigaction(number, &action, &previous_[i]);
+        installed_[number] = sigaction(number, &action, &previous_[number]) == 0;
     }
 }
 
 SignalHandlers::~SignalHandlers() {
-    for (std::size_t i = 0; i < std::size(handled); ++i)
-        sigaction(handled[i], &previous_[i], nullptr);
+    for (int number = 1; number < NSIG; ++number)
+        if (installed_[number]) sigaction(number, &previous_[number], nullptr);
     close(wake_read.exchange(-1));
     close(wake_write.exchange(-1));
     close(read_wake.exchange(-1));

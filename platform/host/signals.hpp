@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <iterator>
 
 namespace torvelin::platform {
 
@@ -11,9 +10,10 @@ namespace torvelin::platform {
 // the keyboard-event check, and the display at its next present(). Lock-free atomics, since a
 // signal handler may touch nothing else and two threads read and write them.
 struct SignalFlags {
-    std::atomic<bool> break_requested{false};        // SIGINT: Break
-    std::atomic<bool> termination_requested{false};  // SIGTERM, SIGHUP, SIGQUIT
-    std::atomic<bool> quit_requested{false};         // SIGQUIT: end by it once clean
+    std::atomic<bool> break_requested{false};  // SIGINT: Break
+    // SIGTERM, SIGHUP, SIGQUIT and every other signal that would end the process by default
+    std::atomic<bool> termination_requested{false};
+    std::atomic<bool> quit_requested{false};  // SIGQUIT: end by it once clean
     // SIGWINCH, SIGCONT: what the terminal shows is no longer known (its size changed, or the
     // shell drew on it while the program was stopped).
     std::atomic<bool> resize_pending{false};
@@ -38,8 +38,10 @@ int signal_read_wake_fd();
 // Installs the program's handlers, and the pipe they wake threads through, and gives the previous
 // ones back when destroyed. SIGPIPE and SIGXFSZ are ignored, so that a failed write is an
 // ordinary write failure. A stop gives the terminal back before the process stops and a continue
-// takes it again; a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal
-// back, then takes its default action. Throws std::system_error when the pipe or the counter
+// takes it again; a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) makes the
+// reader's crash call, gives the terminal back, then takes its default action. Every other
+// signal whose default would end the process (SIGUSR1, SIGALRM, the real-time signals, ...) asks
+// for the termination, as SIGTERM does. Throws std::system_error when the pipe or the counter
 // cannot be made.
 class SignalHandlers {
 public:
@@ -49,10 +51,8 @@ public:
     SignalHandlers& operator=(const SignalHandlers&) = delete;
 
 private:
-    static constexpr int handled[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGWINCH,
-                                      SIGTSTP, SIGCONT, SIGPIPE, SIGXFSZ, SIGSEGV,
-                                      SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
-    struct sigaction previous_[std::size(handled)];
+    struct sigaction previous_[NSIG];
+    bool installed_[NSIG]{};
 };
 
 // Ends the process by the signal's default action, without a core dump: what the program had to

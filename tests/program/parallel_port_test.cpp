@@ -64,14 +64,18 @@ std::size_t line_count(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// What the program logged is what reached the pins, and the dump is the card.
+// What the program logged is what reached the pins, then the card's power-down as the program
+// lets the port go, and the dump is the card.
 void expect_card_read(const DoubleRun& run, const testing_support::RedirectedResult& result) {
     EXPECT_EQ(result.exit_status, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(read_file(run.dump()), read_file(sample_card()));
     const auto accesses = run.pin_accesses();
-    EXPECT_EQ(line_count(accesses), 515u + 257u);
-    EXPECT_EQ(accesses, lines_starting(read_file(run.port_log), {"W ", "R "}));
+    EXPECT_EQ(line_count(accesses), 515u + 257u + 1u);
+    const std::string logged = lines_starting(read_file(run.port_log), {"W ", "R "});
+    // "W 0378 " of the last write, the data register of the port read.
+    const std::string data_register = logged.substr(logged.rfind("W "), 7);
+    EXPECT_TRUE(accesses == logged + data_register + "00\n") << "the end powers the card down";
     EXPECT_EQ(run.driver_faults(), "");
 }
 
@@ -156,6 +160,8 @@ TEST(ParallelPortProgram, EndingTheProgramStopsTheWaitForThePort) {
     const Case cases[] = {
         {"SIGTERM", [](PtySession& t) { t.send_signal(SIGTERM); }, false},
         {"SIGHUP", [](PtySession& t) { t.send_signal(SIGHUP); }, false},
+        // The signal the wait's own timer wakes it with, sent by someone else.
+        {"SIGALRM", [](PtySession& t) { t.send_signal(SIGALRM); }, false},
         {"Ctrl+C", [](PtySession& t) { t.type("\x03"); }, true},
     };
     for (const Case& c : cases) {

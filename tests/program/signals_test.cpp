@@ -49,9 +49,30 @@ TEST(ProgramSignals, QuitEndsLikeTerminationThenByItself) {
     EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
 }
 
+// Every other signal whose default would end the process ends it as SIGTERM does: the file
+// written and closed, the terminal given back, no key awaited, exit status 0.
+TEST(ProgramSignals, EverySignalThatWouldEndTheProgramEndsItAsTerminationDoes) {
+    for (const int signal_number : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+                                    SIGXCPU, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX}) {
+        SCOPED_TRACE(signal_number);
+        TemporaryDirectory directory;
+        PtySession terminal(directory.path(), with_sample_card());
+        ASSERT_TRUE(terminal.wait_for_text("): ?"));
+        terminal.type("888\r\r\r");
+        ASSERT_TRUE(terminal.wait_for_text("tester une autre carte (O/n?"));
+        ASSERT_TRUE(terminal.wait_until_asleep());
+        terminal.send_signal(signal_number);
+        EXPECT_EQ(terminal.wait_for_exit(), 0);
+        EXPECT_EQ(read_file(directory.path() / "CARTE.CAR"), read_file(sample_card()));
+        EXPECT_TRUE(cooked(terminal.modes()));
+        EXPECT_TRUE(terminal.cursor_visible());
+        EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
+    }
+}
+
 // A fatal signal leaves no time for the files, but the terminal is the shell's again.
 TEST(ProgramSignals, FatalSignalsGiveTheTerminalBackAndKill) {
-    for (const int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (const int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) {
         SCOPED_TRACE(signal_number);
         TemporaryDirectory directory;
         PtySession terminal(directory.path(), with_sample_card());

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/crash_call.hpp"
 #include "platform/ports/ioctl_retrying.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
@@ -219,9 +220,14 @@ GpioReader::GpioReader(std::string_view chip, const ReaderWiring& wiring)
         throw SetupError(device_ + ": line request: " + cause_of(error));
     }
     lines_fd_ = request.fd;
+    gpio_v2_line_values at_rest{};
+    at_rest.mask = output_mask;
+    at_rest.bits = inactive;
+    keep_crash_ioctl(lines_fd_, GPIO_V2_LINE_SET_VALUES_IOCTL, &at_rest, sizeof at_rest);
 }
 
 GpioReader::~GpioReader() {
+    forget_crash_call(lines_fd_);
     // Released lines keep their last levels: the card is powered down before they go.
     if (driven_ != ReaderOutputs{}) set_outputs(ReaderOutputs{});
     ::close(lines_fd_);

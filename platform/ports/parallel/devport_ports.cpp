@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/host/crash_call.hpp"
+#include "platform/ports/parallel/parallel_port.hpp"
 #include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
@@ -20,7 +22,13 @@ DevportPorts::DevportPorts(std::string device, ParallelBases bases)
     if (fd_ < 0) throw SetupError(device_ + ": " + std::system_category().message(errno));
 }
 
+// The port keeps the last data written, which after a reading powers the card.
 DevportPorts::~DevportPorts() {
+    forget_crash_call(fd_);
+    if (driven_base_) {
+        const std::uint8_t rest = card_at_rest;
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd_, &rest, 1, *driven_base_);
+    }
     ::close(fd_);
 }
 
@@ -30,6 +38,15 @@ void DevportPorts::fail(const char* access, std::uint16_t port, int error) const
     // A short transfer has no errno of its own.
     const std::string cause = error != 0 ? std::system_category().message(error) : "nothing moved";
     throw PortFailure(device_ + ": " + access + " of port " + number + ": " + cause);
+}
+
+void DevportPorts::note_data_written(std::uint16_t base, std::uint8_t value) {
+    if (value == card_at_rest) {
+        driven_base_.reset();
+    } else if (driven_base_ != base) {
+        driven_base_ = base;
+        keep_crash_pwrite(fd_, card_at_rest, base);
+    }
 }
 
 void DevportPorts::expect_base(std::uint16_t base) {
@@ -51,7 +68,10 @@ void DevportPorts::write(std::uint16_t port, std::uint8_t value) {
     for (;;) {
         errno = 0;
         const ssize_t done = ::pwrite(fd_, &value, 1, port);
-        if (done == 1) return;
+        if (done == 1) {
+            if (bases_.is_base(port)) note_data_written(port, value);
+            return;
+        }
         if (done < 0 && errno == EINTR) continue;
         fail("write", port, errno);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -30,12 +31,15 @@ public:
     std::string findings() const override;
 
 private:
+    void note_data_written(std::uint16_t base, std::uint8_t value);
     [[noreturn]] void fail(const char* access, std::uint16_t port, int error) const;
 
     std::string device_;
     ParallelBases bases_;
     std::set<std::uint16_t> refused_bases_;
     int fd_ = -1;
+    // The base whose data register was last written with something other than the rest value.
+    std::optional<std::uint16_t> driven_base_;
 };
 
 }  // namespace torvelin::platform

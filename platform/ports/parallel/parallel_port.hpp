@@ -16,6 +16,10 @@ constexpr std::optional<ParallelRegister> register_at(std::uint16_t base, std::u
     return std::nullopt;
 }
 
+// The data register's value that leaves a card reader on the port at rest: its supply, clock,
+// reset and programming voltage all low.
+inline constexpr std::uint8_t card_at_rest = 0x00;
+
 // One parallel port, reached through its driver rather than by I/O address. The status
 // register is read-only: a write to it goes nowhere, as on the PC.
 class ParallelPort {

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/host/crash_call.hpp"
 #include "platform/ports/ioctl_retrying.hpp"
 #include "platform/ports/parallel/port_holders.hpp"
 #include "platform/ports/port_failure.hpp"
@@ -34,7 +35,20 @@ constexpr unsigned parport_major = 99;
 // How often a waiting claim wakes to look at the time and at the user's requests.
 constexpr long claim_tick_ns = 50'000'000;
 
-extern "C" void on_claim_tick(int) {}
+// The ticks carry this address, so that a SIGALRM that someone sends meanwhile is told from them.
+const char claim_tick_mark = 0;
+// What SIGALRM did before the claim took it (one claim runs at a time): what a SIGALRM that is
+// no tick is given to.
+struct sigaction before_claim {};
+
+extern "C" void on_claim_tick(int number, siginfo_t* info, void* context) {
+    if (info->si_code == SI_TIMER && info->si_value.sival_ptr == &claim_tick_mark) return;
+    if ((before_claim.sa_flags & SA_SIGINFO) != 0) {
+        before_claim.sa_sigaction(number, info, context);
+    } else if (before_claim.sa_handler != SIG_DFL && before_claim.sa_handler != SIG_IGN) {
+        before_claim.sa_handler(number);
+    }
+}
 
 // The driver's claim sleeps until the port is free and only a signal wakes it (with EINTR).
 // While one claim is under way, this thread gets SIGALRM every tick, handled without restart.
@@ -48,6 +62,7 @@ public:
         sigevent event{};
         event.sigev_notify = SIGEV_THREAD_ID;
         event.sigev_signo = SIGALRM;
+        event.sigev_value.sival_ptr = const_cast<char*>(&claim_tick_mark);
         event.sigev_notify_thread_id = gettid();
         if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
             const int error = errno;
@@ -78,8 +93,10 @@ private:
     void take_signal(const std::string& device) {
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
-        action.sa_handler = on_claim_tick;
-        if (sigaction(SIGALRM, &action, &previous_action_) != 0)
+        action.sa_sigaction = on_claim_tick;
+        action.sa_flags = SA_SIGINFO;
+        if (sigaction(SIGALRM, nullptr, &before_claim) != 0 ||
+            sigaction(SIGALRM, &action, &previous_action_) != 0)
             throw failure(device, "wake-up signal", errno);
         sigset_t alarm;
         sigemptyset(&alarm);
@@ -132,7 +149,13 @@ ParportDevice::ParportDevice(std::string device, ClaimWait wait, std::filesystem
     }
 }
 
+// The card goes unpowered before the port does: the port keeps the last data written, which
+// after a reading powers the card.
 ParportDevice::~ParportDevice() {
+    if (claimed_ && last_data_ != card_at_rest) {
+        unsigned char rest = card_at_rest;
+        ioctl_retrying(fd_, PPWDATA, &rest);
+    }
     release();
     ::close(fd_);
 }
@@ -170,6 +193,8 @@ bool ParportDevice::claim() {
         }
     }
     claimed_ = true;
+    const unsigned char rest = card_at_rest;
+    keep_crash_ioctl(fd_, PPWDATA, &rest, sizeof rest);
     check_port_still_there();
     return true;
 }
@@ -196,7 +221,9 @@ void ParportDevice::reopen() {
 }
 
 void ParportDevice::release() {
-    if (claimed_) ioctl_retrying(fd_, PPRELEASE, nullptr);
+    if (!claimed_) return;
+    forget_crash_call(fd_);
+    ioctl_retrying(fd_, PPRELEASE, nullptr);
     claimed_ = false;
 }
 
@@ -226,6 +253,7 @@ void ParportDevice::write_register(ParallelRegister which, std::uint8_t value) {
     switch (which) {
         case ParallelRegister::data:
             if (ioctl_retrying(fd_, PPWDATA, &byte) < 0) fail("data write");
+            last_data_ = byte;
             return;
         case ParallelRegister::control:
             if (ioctl_retrying(fd_, PPWCONTROL, &byte) < 0) fail("control write");

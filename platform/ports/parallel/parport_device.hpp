@@ -59,6 +59,7 @@ private:
     int fd_ = -1;
     std::optional<int> port_number_;
     bool claimed_ = false;
+    std::uint8_t last_data_ = card_at_rest;  // as far as the program wrote it
 };
 
 }  // namespace torvelin::platform
