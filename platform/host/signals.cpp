@@ -12,7 +12,7 @@
 #include <span>
 #include <system_error>
 
-#include "platform/host/crash_call.hpp"
+#include "platform/crash_call.hpp"
 #include "platform/host/terminal_handover.hpp"
 
 namespace torvelin::platform {

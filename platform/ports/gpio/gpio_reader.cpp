@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/crash_call.hpp"
+#include "platform/crash_call.hpp"
 #include "platform/ports/ioctl_retrying.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"

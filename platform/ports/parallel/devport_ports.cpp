@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/host/crash_call.hpp"
+#include "platform/crash_call.hpp"
 #include "platform/ports/parallel/parallel_port.hpp"
 #include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/ports/port_failure.hpp"

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/host/crash_call.hpp"
+#include "platform/crash_call.hpp"
 #include "platform/ports/ioctl_retrying.hpp"
 #include "platform/ports/parallel/port_holders.hpp"
 #include "platform/ports/port_failure.hpp"

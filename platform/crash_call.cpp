@@ -1,4 +1,4 @@
-#include "platform/host/crash_call.hpp"
+#include "platform/crash_call.hpp"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
