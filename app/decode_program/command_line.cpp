@@ -6,7 +6,7 @@ namespace torvelin::app::decode_program {
 
 // Kept within 80 columns, the width of the terminal it is most often read on.
 const char* const help_text =
-    "Usage: torvelin-decode [--json] FILE...\n"
+    "Usage: torvelin-decode [--json] FILE|DIRECTORY...\n"
     "       torvelin-decode --table [--csv] FILE|DIRECTORY...\n"
     "       torvelin-decode --compare [--json] FIRST SECOND\n"
     "       torvelin-decode --help | --version\n"
