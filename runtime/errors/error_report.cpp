@@ -72,17 +72,8 @@ void ErrorReports::write_error_report(std::uint16_t message_id, ErrorAddress add
     output_.write_text(error_report_text(message_id, address));
 }
 
-void ErrorReports::write_startup_failure_report(std::uint16_t message_id) {
-    output_.write_text(startup_failure_text(message_id));
-}
-
 void ErrorReports::write_break_report() {
     write_message(message::break_stop);
-}
-
-void ErrorReports::write_run_time_failure_report(int k) {
-    write_message(message::run_time_failure);
-    write_message(static_cast<std::uint16_t>(message::r6000_family + k));
 }
 
 void ErrorReports::key_wait(KeySource& keys) {

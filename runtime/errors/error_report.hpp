@@ -66,14 +66,9 @@ public:
     void write_message(std::uint16_t message_id);
     // The report for a raised error or failure, in the form its id calls for.
     void write_error_report(std::uint16_t message_id, ErrorAddress address);
-    // The start-up failure form for any id: a failure that arises before the dialogue's first
-    // step has no failing call to name.
-    void write_startup_failure_report(std::uint16_t message_id);
     // "*Rupture*" where the console's cursor stands, no line end before or after it: the key
     // wait's leading line end ends the row.
     void write_break_report();
-    // "erreur d'exécution R60kk" and its description line, for k 0 to 15.
-    void write_run_time_failure_report(int k);
 
     // A line end, "Appuyez sur une touche pour retourner au système", the pause, the type-ahead
     // emptied, one key waited for and read (it is not shown), a line end. Break and pause keys

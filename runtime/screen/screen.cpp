@@ -283,10 +283,6 @@ void Screen::move_cursor(CursorPosition position) {
     place_cursor_mark();
 }
 
-std::uint8_t Screen::attribute() const {
-    return attribute_;
-}
-
 bool Screen::output_is_console() const {
     return console_;
 }

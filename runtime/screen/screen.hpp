@@ -52,7 +52,6 @@ public:
     void write_byte_on_display(std::uint8_t byte);
     void write_text_on_display(const Text& text);
 
-    std::uint8_t attribute() const;
     bool output_is_console() const;
 
     // For the line editor's echo: the byte shown as its glyph at the cursor (every byte, control

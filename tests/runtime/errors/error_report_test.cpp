@@ -124,17 +124,8 @@ TEST(ErrorReport, EachFormWritesItsExactBytesToARedirectedStandardOutput) {
          "\r\nVersion de DOS 2.10 ou ultérieure requise\r\n"},
         {"the system's memory failures have no location", failure(0x9804, open_call),
          "\r\nPile lointaine altérée\r\n"},
-        {"an error before the dialogue's first step",
-         [](ErrorReports& r) {
-             r.write_startup_failure_report(testing_support::message_id_of_error(7));
-         },
-         "\r\nMémoire insuffisante\r\n"},
         {"break: no line end before or after", [](ErrorReports& r) { r.write_break_report(); },
          "*Rupture*"},
-        {"floating point not loaded", [](ErrorReports& r) { r.write_run_time_failure_report(2); },
-         "\r\nerreur d'exécution R6002\r\n- virgule flottante non chargée\r\n"},
-        {"stack does not fit", [](ErrorReports& r) { r.write_run_time_failure_report(0); },
-         "\r\nerreur d'exécution R6000\r\n- dépassement de capacité de la pile\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

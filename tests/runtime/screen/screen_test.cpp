@@ -92,6 +92,11 @@ public:
         const std::int16_t arguments[] = {2, 1, colour};
         screen->set_colour(arguments);
     }
+    // The attribute that output now takes, as a clear shows it in every cell.
+    std::uint8_t attribute_in_use() {
+        screen->clear_screen(-1);
+        return frame().cells[0].attribute;
+    }
 
     platform::MemoryDisplay display;
     platform::MemoryStandardHandles handles;
@@ -441,14 +446,14 @@ TEST(ScreenSetColour, ComputesTheAttributeOrRaisesErrorFive) {
         const int error = raised_error([&] { f.screen->set_colour(c.arguments); });
         if (!c.attribute) {
             EXPECT_EQ(error, 5);
-            EXPECT_EQ(f.screen->attribute(), 0x0E);
+            EXPECT_EQ(f.attribute_in_use(), 0x0E);
             // Nothing of the bad list was kept: a later background alone still finds 14.
             const std::int16_t background_only[] = {3, 0, 1, 1};
             f.screen->set_colour(background_only);
-            EXPECT_EQ(f.screen->attribute(), 0x1E);
+            EXPECT_EQ(f.attribute_in_use(), 0x1E);
         } else {
             EXPECT_EQ(error, 0);
-            EXPECT_EQ(f.screen->attribute(), *c.attribute);
+            EXPECT_EQ(f.attribute_in_use(), *c.attribute);
         }
     }
 }
