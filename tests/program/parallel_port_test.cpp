@@ -529,7 +529,8 @@ TEST(ListedPortsInAChroot, SkipWithTheirReason) {
     ASSERT_TRUE(WIFEXITED(status)) << run;
     EXPECT_EQ(WEXITSTATUS(status), 0) << run;
     EXPECT_EQ(run.find("FAILED"), std::string::npos) << run;
-    EXPECT_NE(run.find("[  SKIPPED ] 5 tests"), std::string::npos) << run;
+    EXPECT_NE(run.find("[  PASSED  ] 0 tests"), std::string::npos) << run;
+    EXPECT_NE(run.find("[  SKIPPED ] ListedPorts."), std::string::npos) << run;
     EXPECT_NE(run.find("a root directory that is a mount point"), std::string::npos) << run;
 }
 
