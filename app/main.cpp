@@ -134,7 +134,7 @@ int run() {
     std::string refused_printer;
     refuse_printer_of_reader_port(*files, *ports, refused_printer);
 
-    platform::HostStandardHandles handles;
+    platform::HostStandardHandles handles(signals);
     platform::MemoryDisplay unseen;
     platform::DisplayWithStandardOutput display(terminal
                                                     ? static_cast<platform::Display&>(*terminal)

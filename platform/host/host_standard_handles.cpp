@@ -11,8 +11,9 @@
 
 namespace torvelin::platform {
 
-HostStandardHandles::HostStandardHandles()
-    : input_is_console_(isatty(STDIN_FILENO) == 1),
+HostStandardHandles::HostStandardHandles(const SignalFlags& signals)
+    : signals_(signals),
+      input_is_console_(isatty(STDIN_FILENO) == 1),
       output_is_console_(isatty(STDOUT_FILENO) == 1),
       wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -36,7 +37,7 @@ void HostStandardHandles::flush_output() {
         // A reader that never reads must not keep a termination waiting: once one is asked for,
         // the bytes go only where there is room for them at once. The buffer is no larger than
         // what a pipe with room takes whole.
-        if (signal_flags().termination_requested && !output_has_room()) break;
+        if (signals_.termination_requested && !output_has_room()) break;
         const ssize_t written = ::write(STDOUT_FILENO, output_.data() + sent, output_held_ - sent);
         if (written > 0) {
             sent += static_cast<std::size_t>(written);
@@ -77,11 +78,10 @@ bool HostStandardHandles::fill_input() {
 // interrupts no wait: the signals' counter, emptied before the flags are looked at, ends the
 // wait for every signal handled after that look.
 bool HostStandardHandles::wait_for_input() {
-    const SignalFlags& signals = signal_flags();
     const int signal_wake = signal_read_wake_fd();
     for (;;) {
         take_wakes(signal_wake);
-        if (signals.break_requested || signals.termination_requested) return false;
+        if (signals_.break_requested || signals_.termination_requested) return false;
         pollfd waits[] = {
             {STDIN_FILENO, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {signal_wake, POLLIN, 0}};
         if (::poll(waits, 3, -1) < 0) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/host/signals.hpp"
 #include "platform/host/standard_handles.hpp"
 
 namespace torvelin::platform {
@@ -25,7 +26,9 @@ namespace torvelin::platform {
 // takes it.
 class HostStandardHandles : public StandardHandles {
 public:
-    HostStandardHandles();
+    // The flags tell a wait for input, or a flush to a reader that does not read, that the
+    // program is to end.
+    explicit HostStandardHandles(const SignalFlags& signals);
     ~HostStandardHandles() override;
     HostStandardHandles(const HostStandardHandles&) = delete;
     HostStandardHandles& operator=(const HostStandardHandles&) = delete;
@@ -54,6 +57,7 @@ private:
     static void take_wakes(int counter);
     void give_back_unread_input();
 
+    const SignalFlags& signals_;
     bool input_is_console_;
     bool output_is_console_;
     std::array<std::uint8_t, PIPE_BUF> output_{};

@@ -105,12 +105,6 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
     // A user who never set the variable learns which one to set.
     const char* const port_variable =
         choice.empty() ? "TORVELIN_PORT (unset, so auto)" : "TORVELIN_PORT";
-    if (!stop_waiting) {
-        stop_waiting = [] {
-            const SignalFlags& signals = signal_flags();
-            return signals.break_requested || signals.termination_requested;
-        };
-    }
     BackendSettings settings{{std::chrono::seconds(2), std::move(stop_waiting)}, {}};
     if (choice == "devport") {
         settings.devport_bases = naming_variable("TORVELIN_DEVPORT_BASES", [&] {

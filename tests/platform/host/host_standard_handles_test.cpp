@@ -17,7 +17,7 @@ namespace {
 // interruption) has no read left to interrupt: the read must not begin at all, or it would wait
 // for a writer that may never write. With nothing asked for, the read takes what comes.
 TEST(HostStandardHandlesInput, ABreakOrTerminationAskedBeforeTheReadEndsItAtOnce) {
-    SignalFlags& signals = signal_flags();
+    SignalFlags signals;
     for (std::atomic<bool>* asked : {&signals.break_requested, &signals.termination_requested}) {
         int answers[2];
         ASSERT_EQ(pipe2(answers, O_CLOEXEC), 0);
@@ -25,7 +25,7 @@ TEST(HostStandardHandlesInput, ABreakOrTerminationAskedBeforeTheReadEndsItAtOnce
         ASSERT_GE(saved_input, 0);
         ASSERT_EQ(dup2(answers[0], STDIN_FILENO), STDIN_FILENO);
         {
-            HostStandardHandles handles;
+            HostStandardHandles handles(signals);
             *asked = true;
             EXPECT_EQ(handles.read_input_byte(), std::nullopt);
             *asked = false;

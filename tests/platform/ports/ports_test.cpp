@@ -491,6 +491,11 @@ TEST(PrinterPortTest, APrinterPrintsOnThePortItsDeviceSitsBelow) {
 
 // --- The choice from the environment ---------------------------------------------------------
 
+// Nothing ends a wait for a port held elsewhere: these ports are simulated or not there at all.
+bool never_stop() {
+    return false;
+}
+
 EnvironmentLookup lookup_in(const std::map<std::string, std::string>& variables) {
     return [variables](const char* name) -> const char* {
         const auto found = variables.find(name);
@@ -538,7 +543,7 @@ TEST(MakePortsTest, BadConfigurationsNameTheVariableTheFileAndTheCause) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         try {
-            make_ports(lookup_in(c.variables));
+            make_ports(lookup_in(c.variables), never_stop);
             ADD_FAILURE() << "accepted";
         } catch (const SetupError& error) {
             const std::string message = error.what();
@@ -563,13 +568,14 @@ TEST(MakePortsTest, ComposesTheChosenBackendWithItsLog) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variables.at("TORVELIN_PORT"));
-        auto ports = make_ports(lookup_in(c.variables));
+        auto ports = make_ports(lookup_in(c.variables), never_stop);
         ports->write(0x378, 0x00);
         EXPECT_EQ(int{ports->read(0x379)}, int{c.status});
     }
 
-    auto logged = make_ports(lookup_in(
-        {{"TORVELIN_PORT", "sim:" + sample_card().string()}, {"TORVELIN_PORT_LOG", log.string()}}));
+    auto logged = make_ports(lookup_in({{"TORVELIN_PORT", "sim:" + sample_card().string()},
+                                        {"TORVELIN_PORT_LOG", log.string()}}),
+                             never_stop);
     logged->write(0x378, 0x00);
     logged->read(0x379);
     EXPECT_EQ(read_file(log), "W 0378 00\nR 0379 BF\n");
@@ -583,7 +589,7 @@ TEST(MakePortsTest, WithoutParallelPortsTheDefaultStillStarts) {
         SCOPED_TRACE(value ? value : "unset");
         std::map<std::string, std::string> variables;
         if (value) variables["TORVELIN_PORT"] = value;
-        auto ports = make_ports(lookup_in(variables));
+        auto ports = make_ports(lookup_in(variables), never_stop);
         ports->write(0x378, 0x00);
         EXPECT_EQ(int{ports->read(0x379)}, 0x00);
     }
