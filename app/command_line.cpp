@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "encoding/visible_text.hpp"
+
 namespace torvelin::app {
 
 namespace {
@@ -74,7 +76,7 @@ std::optional<int> answer_command_line(std::span<const char* const> arguments) {
                                  : arguments[0];
     std::fprintf(stderr,
                  "torvelin: unexpected argument '%s'; usage: torvelin [--help | --version]\n",
-                 unexpected);
+                 encoding::made_visible(unexpected).c_str());
     return usage_error_status;
 }
 

@@ -15,6 +15,7 @@
 #include "app/command_line.hpp"
 #include "card/card_link.hpp"
 #include "card/reading_dialogue.hpp"
+#include "encoding/visible_text.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/host/host_standard_handles.hpp"
 #include "platform/host/signals.hpp"
@@ -37,6 +38,12 @@
 namespace {
 
 using namespace torvelin;
+
+// A line on standard error. It may echo a setting's value or a file's name as the user gave them:
+// shown visibly, none of their bytes acts on the terminal.
+void complain(const std::string& message) {
+    std::fprintf(stderr, "torvelin: %s\n", encoding::made_visible(message).c_str());
+}
 
 const char* environment_variable(const char* name) {
     return std::getenv(name);
@@ -128,7 +135,7 @@ int run() {
             platform::host_files_settings(environment_variable, std::filesystem::current_path()));
         terminal = platform::TerminalDisplay::open_terminal(signals);
     } catch (const platform::SetupError& error) {
-        std::fprintf(stderr, "torvelin: %s\n", error.what());
+        complain(error.what());
         return 2;
     }
     std::string refused_printer;
@@ -155,12 +162,10 @@ int run() {
     if (keys.keyboard) keys.keyboard->restore();
     if (keys.fd > STDERR_FILENO) ::close(keys.fd);
     if (terminal) terminal->finish();
-    if (!outcome.host_failure.empty())
-        std::fprintf(stderr, "torvelin: %s\n", outcome.host_failure.c_str());
+    if (!outcome.host_failure.empty()) complain(outcome.host_failure);
     // Said once the terminal is back, so that it stays on the screen below the last one.
-    if (const std::string findings = ports->findings(); !findings.empty())
-        std::fprintf(stderr, "torvelin: %s\n", findings.c_str());
-    if (!refused_printer.empty()) std::fprintf(stderr, "torvelin: %s\n", refused_printer.c_str());
+    if (const std::string findings = ports->findings(); !findings.empty()) complain(findings);
+    if (!refused_printer.empty()) complain(refused_printer);
     return outcome.exit_status;
 }
 
@@ -182,10 +187,10 @@ int main(int argc, char** argv) {
             torvelin::platform::end_by_signal(SIGQUIT);
         return status;
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "torvelin: %s\n", failure.what());
+        complain(failure.what());
         return 2;
     } catch (...) {
-        std::fprintf(stderr, "torvelin: unexpected failure of the program\n");
+        complain("unexpected failure of the program");
         return 2;
     }
 }

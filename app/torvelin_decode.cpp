@@ -18,6 +18,7 @@
 #include "app/decode_program/read_comparison.hpp"
 #include "card_image/card_image.hpp"
 #include "decode/decode_card.hpp"
+#include "encoding/visible_text.hpp"
 
 namespace {
 
@@ -29,8 +30,10 @@ constexpr int status_sound = 0;
 constexpr int status_unsound = 1;
 constexpr int status_unreadable = 2;
 
+// The message names files and arguments as they were given: shown visibly, none of their bytes
+// acts on the terminal.
 void complain(const std::string& message) {
-    std::fprintf(stderr, "torvelin-decode: %s\n", message.c_str());
+    std::fprintf(stderr, "torvelin-decode: %s\n", encoding::made_visible(message).c_str());
 }
 
 void write_out(const std::string& text) {

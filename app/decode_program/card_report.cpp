@@ -4,6 +4,7 @@
 #include "app/decode_program/json_text.hpp"
 #include "app/decode_program/wording.hpp"
 #include "encoding/hex_digits.hpp"
+#include "encoding/visible_text.hpp"
 
 namespace torvelin::app::decode_program {
 
@@ -208,7 +209,7 @@ void write_json_raw_fields(std::string& out, const CardRecord& record) {
 }  // namespace
 
 std::string card_report_text(const std::string& file, const CardRecord& record) {
-    std::string out = file + "\n";
+    std::string out = encoding::made_visible(file) + "\n";
     write_bytes(out, record);
     write_item(out, "kind", kind_text(record));
     if (!record.contents) return out;

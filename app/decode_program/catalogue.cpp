@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/decode_program/wording.hpp"
+#include "encoding/visible_text.hpp"
 
 namespace torvelin::app::decode_program {
 
@@ -30,7 +31,12 @@ std::string figure(const decode::CardRecord& record, const std::optional<int>& v
 
 Row row_of(const CatalogueEntry& entry, const Blanks& blanks) {
     const decode::CardRecord& record = entry.record;
-    Row row{entry.file, kind_label(record), "", "", "", checks_summary(record)};
+    // The name is a cell of a table, whatever the table's form: its control characters would
+    // rewrite or forge rows.
+    Row row{};
+    row[0] = encoding::made_visible(entry.file);
+    row[1] = kind_label(record);
+    row[5] = checks_summary(record);
     row[2] =
         figure(record, record.contents ? record.contents->face_value.units : std::nullopt, blanks);
     row[3] = figure(record, record.contents ? record.contents->units.left : std::nullopt, blanks);

@@ -7,6 +7,7 @@
 #include "app/decode_program/json_text.hpp"
 #include "app/decode_program/wording.hpp"
 #include "decode/compare_reads.hpp"
+#include "encoding/visible_text.hpp"
 
 namespace torvelin::app::decode_program {
 
@@ -28,7 +29,8 @@ std::string field_words(const decode::BitDifference& difference) {
 
 // Two reads can agree and still both be unsound; each read's own checks say so.
 std::string read_words(const ComparedRead& read) {
-    return read.file + ": " + kind_label(read.record) + "; checks: " + checks_summary(read.record);
+    return encoding::made_visible(read.file) + ": " + kind_label(read.record) +
+           "; checks: " + checks_summary(read.record);
 }
 
 std::string right_aligned(const std::string& text, std::size_t width) {

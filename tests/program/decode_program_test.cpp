@@ -2,6 +2,7 @@
 // its standard output read back as text, as JSON by a JSON parser and as CSV by a CSV reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -306,6 +307,90 @@ TEST(DecodeProgram, CompareSaysWhetherTwoReadsAgree) {
     EXPECT_EQ(difference["field"], "serial number digits");
     EXPECT_EQ(difference["field_certain"], false);
     EXPECT_EQ(difference["counted_by_word"], 2);
+}
+
+// Printable ASCII and line ends only: what a terminal shows as it is and never acts on.
+bool only_printable_lines(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == '\n' || (byte >= 0x20 && byte < 0x7F);
+    });
+}
+
+// File names that would set the terminal's title, rewrite or forge a row of the table: wherever
+// they reach a terminal or a table they are shown with their control characters as escapes, so
+// each card keeps one row of its own; only JSON carries the exact bytes.
+TEST(DecodeProgram, HostileFileNamesAreShownVisiblyInEveryOutputButJson) {
+    struct HostileName {
+        std::string name;
+        std::string shown;
+    } const names[] = {
+        {"A\x1b]0;owned\x07.CAR", "A\\x1b]0;owned\\a.CAR"},
+        {"B\x1b[2K\x1b[1A.CAR", "B\\x1b[2K\\x1b[1A.CAR"},
+        {"C.CAR\rGOOD.CAR", "C.CAR\\rGOOD.CAR"},
+        {"D.CAR\nforged  French first generation  50  0  yes  ok",
+         "D.CAR\\nforged  French first generation  50  0  yes  ok"},
+        {"E.CAR\b\b\b\bok", "E.CAR\\b\\b\\b\\bok"},
+        {"F\x7f.CAR", "F\\x7f.CAR"},
+        {"G\xc2\x9b"
+         "2J.CAR",
+         "G\\u009b2J.CAR"},
+        {"H\x9b"
+         "2J\xff.CAR",
+         "H\\x9b2J\\xff.CAR"},
+    };
+    TemporaryDirectory directory;
+    const std::filesystem::path box = directory.path() / "box";
+    std::filesystem::create_directory(box);
+    for (const HostileName& hostile : names)
+        write_file(box / hostile.name,
+                   car_text(hostile.name[0] == 'C' ? mark_missing : published_card));
+    const std::string unreadable = "Z\x1b]2;x\x07\r.CAR";
+    write_file(directory.path() / unreadable, "not a card\n");
+
+    const auto table = run_decoder(directory.path(), {"--table", "box"});
+    EXPECT_TRUE(only_printable_lines(table.output)) << table.output;
+    EXPECT_EQ(std::count(table.output.begin(), table.output.end(), '\n'), 1 + std::size(names));
+    const auto csv = run_decoder(directory.path(), {"--csv", "box"});
+    const std::vector<testing_support::CsvRecord> rows = testing_support::read_csv(csv.output);
+    ASSERT_EQ(rows.size(), 1 + std::size(names)) << csv.output;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i].shown);
+        EXPECT_NE(table.output.find("\nbox/" + names[i].shown + "  "), std::string::npos)
+            << table.output;
+        EXPECT_EQ(rows[i + 1][0], "box/" + names[i].shown);
+        const auto report = run_decoder(directory.path(), {"box/" + names[i].name});
+        EXPECT_TRUE(only_printable_lines(report.output)) << report.output;
+        EXPECT_EQ(report.output.rfind("box/" + names[i].shown + "\n", 0), 0u) << report.output;
+        const auto json = run_decoder(directory.path(), {"--json", "box/" + names[i].name});
+        if (names[i].name[0] != 'H') {
+            EXPECT_EQ(nlohmann::json::parse(json.output)["file"], "box/" + names[i].name);
+        }
+    }
+    // The bad card's row keeps its own verdict: nothing after its name returned to the row's start.
+    const std::size_t bad_row = table.output.find("\nbox/C.CAR\\rGOOD.CAR ");
+    ASSERT_NE(bad_row, std::string::npos) << table.output;
+    const std::string row =
+        table.output.substr(bad_row + 1, table.output.find('\n', bad_row + 1) - bad_row - 1);
+    EXPECT_TRUE(row.ends_with("  no units left, not marked")) << row;
+
+    const auto compared = run_decoder(
+        directory.path(), {"--compare", "box/" + names[0].name, "box/" + names[2].name});
+    EXPECT_TRUE(only_printable_lines(compared.output)) << compared.output;
+    EXPECT_NE(compared.output.find("first read   box/A\\x1b]0;owned\\a.CAR: French"),
+              std::string::npos)
+        << compared.output;
+    EXPECT_NE(compared.output.find("second read  box/C.CAR\\rGOOD.CAR: French"), std::string::npos)
+        << compared.output;
+
+    const auto unread = run_decoder(directory.path(), {unreadable});
+    EXPECT_EQ(unread.exit_status, 2);
+    EXPECT_TRUE(only_printable_lines(unread.errors)) << unread.errors;
+    EXPECT_EQ(unread.errors.rfind("torvelin-decode: card image Z\\x1b]2;x\\a\\r.CAR: ", 0), 0u)
+        << unread.errors;
+    const auto option = run_decoder(directory.path(), {"--\x1b[31m"});
+    EXPECT_EQ(option.errors.rfind("torvelin-decode: unknown option --\\x1b[31m", 0), 0u)
+        << option.errors;
 }
 
 // The sample a new user starts with: the dialogue reads it on the simulated connector and saves

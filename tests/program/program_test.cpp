@@ -152,6 +152,42 @@ TEST(ProgramRedirected, UnusablePortSettingsStopBeforeAnyScreen) {
     }
 }
 
+// A setting's value echoed in an error line is shown with its control characters as escapes: it
+// cannot set the terminal's title, clear the line or colour what follows.
+TEST(ProgramRedirected, SettingsEchoedInErrorLinesAreShownVisibly) {
+    struct EchoedSetting {
+        const char* variable;
+        std::string value;
+        std::string shown;
+    } const cases[] = {
+        {"TORVELIN_PORT", "\x1b]0;owned\x07", "\"\\x1b]0;owned\\a\""},
+        {"TORVELIN_PORT", "sim:card\x1b[31m\r.car", "card\\x1b[31m\\r.car"},
+        {"TORVELIN_PORT_PACE",
+         "1\x9b"
+         "2K\xc2\x9b",
+         "\"1\\x9b2K\\u009b\""},
+        {"TORVELIN_PORT", "ppdev:/dev/\bpar\x7f", "/dev/\\bpar\\x7f"},
+    };
+    for (const EchoedSetting& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TemporaryDirectory directory;
+        const auto result = run_redirected(directory.path(), {{c.variable, c.value}}, "888\n");
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.errors.rfind(std::string("torvelin: ") + c.variable, 0), 0u)
+            << result.errors;
+        EXPECT_NE(result.errors.find(c.shown), std::string::npos) << result.errors;
+        EXPECT_EQ(result.errors.find_first_of("\x1b\r\b\x7f\x07\x9b"), std::string::npos);
+    }
+    TemporaryDirectory directory;
+    Environment env = with_sample_card();
+    env["TERM"] = "\x1b]2;owned\x07";
+    PtySession terminal(directory.path(), env);
+    EXPECT_EQ(terminal.wait_for_exit(), 2);
+    EXPECT_EQ(terminal.output().find("\x1b]2;owned"), std::string::npos);
+    EXPECT_NE(terminal.screen_text().find("torvelin: TERM=\\x1b]2;owned\\a: "), std::string::npos)
+        << terminal.screen_text();
+}
+
 TEST(ProgramInTerminal, ReadsACardWithAnEditedNameAndLeavesTheScreen) {
     TemporaryDirectory directory;
     PtySession terminal(directory.path(), with_sample_card());
