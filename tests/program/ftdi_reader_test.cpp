@@ -141,6 +141,22 @@ TEST(FtdiReader, UnusableAdaptersStopBeforeAnyScreen) {
          "TORVELIN_PORT: FTDI adapter: no FTDI device is plugged in (lsusb lists none of "
          "0403:6001, "
          "0403:6010, 0403:6011, 0403:6014, 0403:6015)\n"},
+        // Another adapter may be the user's serial console: none is opened, let alone driven.
+        {"two adapters plugged in",
+         "0403:6001,serial=A10K,bus=1,address=4;"
+         "0403:6014,serial=B7C8,bus=3,address=12,product=Single RS232-HS",
+         {},
+         "TORVELIN_PORT: FTDI adapter: 2 FTDI adapters are plugged in and which one holds the "
+         "reader is not known (the pins of another may be a serial console's): d:1/4 0403:6001 "
+         "\"FT232R USB UART\", serial A10K; d:3/12 0403:6014 \"Single RS232-HS\", serial B7C8; "
+         "name one, as TORVELIN_PORT=ftdi:s:0403:6001:A10K or ftdi:d:1/4\n"},
+        {"two adapters, one not readable",
+         "0403:6001,refuse=permission;0403:6010,address=3,serial=\x1b[2KX\x07",
+         {},
+         "TORVELIN_PORT: FTDI adapter: 2 FTDI adapters are plugged in and which one holds the "
+         "reader is not known (the pins of another may be a serial console's): d:1/2 0403:6001, "
+         "serial number not readable; d:1/3 0403:6010 \"FT232R USB UART\", serial "
+         "\\x1b[2KX\\a; name one, as TORVELIN_PORT=ftdi:d:1/2\n"},
         {"no such adapter",
          "0403:6001",
          {{"TORVELIN_PORT", "ftdi:s:0403:6001:NOPE"}},

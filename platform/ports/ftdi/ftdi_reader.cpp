@@ -1,7 +1,10 @@
 #include "platform/ports/ftdi/ftdi_reader.hpp"
 
 #include <ftdi.h>
+#include <libusb.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/ports/ftdi/ftdi_description.hpp"
@@ -33,6 +36,67 @@ std::string open_failure(ftdi_context* context) {
     }
     if (text.find("claim") != std::string::npos) return text + " (or another program has it open)";
     return text;
+}
+
+using DeviceList = std::unique_ptr<ftdi_device_list, void (*)(ftdi_device_list*)>;
+
+void free_device_list(ftdi_device_list* devices) {
+    ftdi_list_free(&devices);
+}
+
+// One adapter as the user can tell it from the others and name it: where it sits on the USB,
+// its ids, its product's name and its serial number, as the adapter gives them.
+struct AdapterName {
+    std::string place;  // "d:BUS/DEVICE"
+    std::string ids;    // "VVVV:PPPP"
+    std::string product;
+    std::string serial;  // empty when it cannot be read
+};
+
+AdapterName adapter_name(ftdi_context* context, libusb_device* device) {
+    AdapterName name;
+    name.place = "d:" + std::to_string(libusb_get_bus_number(device)) + "/" +
+                 std::to_string(libusb_get_device_address(device));
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(device, &descriptor) == 0) {
+        char ids[16];
+        std::snprintf(ids, sizeof ids, "%04x:%04x", descriptor.idVendor, descriptor.idProduct);
+        name.ids = ids;
+    }
+    // Reading the strings opens the device for a moment, and only reads them: its pins and its
+    // serial line are left as they are.
+    char product[128] = "";
+    char serial[128] = "";
+    if (ftdi_usb_get_strings(context, device, nullptr, 0, product, sizeof product, serial,
+                             sizeof serial) == 0) {
+        name.product = product;
+        name.serial = serial;
+    }
+    return name;
+}
+
+// Several adapters plugged in: the one that holds the reader is not known, and another one's
+// pins may be a serial console's, which must not be driven. The user is told each and how to
+// name one.
+std::string several_adapters(ftdi_context* context, ftdi_device_list* devices, int found) {
+    std::string text = std::to_string(found) +
+                       " FTDI adapters are plugged in and which one holds the reader is not known "
+                       "(the pins of another may be a serial console's):";
+    std::string example;
+    for (ftdi_device_list* entry = devices; entry != nullptr; entry = entry->next) {
+        const AdapterName name = adapter_name(context, entry->dev);
+        text += std::string(entry == devices ? " " : "; ") + name.place;
+        if (!name.ids.empty()) text += " " + name.ids;
+        if (!name.product.empty()) text += " \"" + name.product + "\"";
+        text += name.serial.empty() ? std::string(", serial number not readable")
+                                    : ", serial " + name.serial;
+        if (example.empty()) {
+            example = !name.serial.empty() && !name.ids.empty()
+                          ? "ftdi:s:" + name.ids + ":" + name.serial + " or ftdi:" + name.place
+                          : "ftdi:" + name.place;
+        }
+    }
+    return text + "; name one, as TORVELIN_PORT=" + example;
 }
 
 }  // namespace
@@ -93,9 +157,9 @@ void FtdiReader::open(std::string_view converted) {
             "no FTDI device is plugged in (lsusb lists none of 0403:6001, 0403:6010, 0403:6011, "
             "0403:6014, 0403:6015)");
     }
-    const int opened = ftdi_usb_open_dev(context_, devices->dev);
-    ftdi_list_free(&devices);
-    if (opened < 0) refuse(open_failure(context_));
+    const DeviceList list(devices, free_device_list);
+    if (found > 1) refuse(several_adapters(context_, devices, found));
+    if (ftdi_usb_open_dev(context_, devices->dev) < 0) refuse(open_failure(context_));
     open_ = true;
 }
 

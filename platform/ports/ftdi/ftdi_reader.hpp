@@ -25,9 +25,10 @@ inline constexpr unsigned ftdi_pin_limit = 8;
 // card is powered down, the chip goes back to its normal (serial) mode and is closed.
 class FtdiReader : public ReaderLines {
 public:
-    // `description` is empty for the first FTDI device found, else as libftdi_description
-    // takes it. Throws SetupError "FTDI adapter[ DESCRIPTION]: CAUSE" when the device cannot be
-    // found, opened or set up.
+    // `description` is empty for the one FTDI device plugged in (with several, none is taken:
+    // the refusal lists them and how to name one), else as libftdi_description takes it. Throws
+    // SetupError "FTDI adapter[ DESCRIPTION]: CAUSE" when the device cannot be found, opened or set
+    // up.
     FtdiReader(std::string_view description, const ReaderWiring& wiring);
     ~FtdiReader() override;
     FtdiReader(const FtdiReader&) = delete;

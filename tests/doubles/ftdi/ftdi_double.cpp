@@ -7,13 +7,15 @@
 // TORVELIN_FTDI_DOUBLE lists the chips, separated by ';': VENDOR:PRODUCT in hexadecimal, then
 // options after commas:
 //   serial=TEXT       its serial number (default FT0001)
+//   product=TEXT      its product string (default "FT232R USB UART")
 //   bus=N, address=N  where it sits on the USB (default 1 and 2)
 //   card=FILE         a connector wired to its pins, holding that card (default: none wired)
 //   SIGNAL=N[:low]    which pin the connector wires to reset, clock, vpp, power, data or
 //                     present, and whether the signal is active at the low level (defaults:
 //                     0 1 2 3:low 4 5:low)
-//   refuse=WHY        opening it fails: "permission" (the user may not open the USB device) or
-//                     "claim" (another driver or program holds it)
+//   refuse=WHY        opening it fails: "permission" (the user may not open the USB device, so
+//                     its strings cannot be read either) or "claim" (another driver or program
+//                     holds it; its strings are still read, as libusb opens it without a claim)
 //   no_bitbang        the chip refuses bit-bang mode
 //   unplug_after=N    it is unplugged after N writes or reads of the pins: every later transfer
 //                     fails
@@ -24,6 +26,7 @@
 // "W 0378 XX" per write (the data register after it), "R 0379 XX" per read of the pins (the
 // status register as the connector's wiring gives it), "close".
 #include <ftdi.h>
+#include <libusb.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -53,6 +56,7 @@ struct Chip {
     int vendor = 0;
     int product = 0;
     std::string serial = "FT0001";
+    std::string product_text = "FT232R USB UART";
     unsigned bus = 1;
     unsigned address = 2;
     bool wired = false;
@@ -98,6 +102,8 @@ void configure() {
             if (chip->connector.wire(key, value)) continue;
             if (key == "serial") {
                 chip->serial = value;
+            } else if (key == "product") {
+                chip->product_text = value;
             } else if (key == "bus") {
                 chip->bus = static_cast<unsigned>(std::stoul(value));
             } else if (key == "address") {
@@ -289,6 +295,42 @@ int ftdi_usb_open_string(ftdi_context* ftdi, const char* description) {
         return open_device(ftdi, *chip);
     }
     return fail(ftdi, -3, "device not found");
+}
+
+// The strings of a device that ftdi_usb_find_all listed: libftdi opens the USB device to read
+// them and closes it again, claiming nothing.
+int ftdi_usb_get_strings(ftdi_context* ftdi, libusb_device* device, char* manufacturer,
+                         int manufacturer_length, char* description, int description_length,
+                         char* serial, int serial_length) {
+    std::lock_guard guard(lock);
+    if (ftdi == nullptr || device == nullptr) return -1;
+    const Chip& chip = *reinterpret_cast<Chip*>(device);
+    if (chip.refuse == "permission") return fail(ftdi, -4, "libusb_open() failed");
+    const auto copy = [](char* to, int length, const std::string& text) {
+        if (to != nullptr && length > 0)
+            std::snprintf(to, static_cast<std::size_t>(length), "%s", text.c_str());
+    };
+    copy(manufacturer, manufacturer_length, "FTDI");
+    copy(description, description_length, chip.product_text);
+    copy(serial, serial_length, chip.serial);
+    return 0;
+}
+
+// What libusb tells of a listed device, for the chips of the simulated USB.
+uint8_t libusb_get_bus_number(libusb_device* device) {
+    return static_cast<uint8_t>(reinterpret_cast<Chip*>(device)->bus);
+}
+
+uint8_t libusb_get_device_address(libusb_device* device) {
+    return static_cast<uint8_t>(reinterpret_cast<Chip*>(device)->address);
+}
+
+int libusb_get_device_descriptor(libusb_device* device, libusb_device_descriptor* descriptor) {
+    const Chip& chip = *reinterpret_cast<Chip*>(device);
+    *descriptor = libusb_device_descriptor{};
+    descriptor->idVendor = static_cast<uint16_t>(chip.vendor);
+    descriptor->idProduct = static_cast<uint16_t>(chip.product);
+    return 0;
 }
 
 int ftdi_usb_close(ftdi_context* ftdi) {
