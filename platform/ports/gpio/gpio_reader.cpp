@@ -191,26 +191,41 @@ GpioReader::GpioReader(std::string_view chip, const ReaderWiring& wiring)
         request.offsets[i] = wiring_.lines[i].number;
     request.num_lines = reader_signal_count;
     std::strncpy(request.consumer, consumer_name, sizeof request.consumer - 1);
+    // The kernel turns each line's signal into its level (GPIO_V2_LINE_FLAG_ACTIVE_LOW): the
+    // values read and written here are the signals, active or not.
     request.config.flags = GPIO_V2_LINE_FLAG_INPUT;
-    request.config.num_attrs = 3;
-    request.config.attrs[0].attr.id = GPIO_V2_LINE_ATTR_ID_FLAGS;
-    request.config.attrs[0].attr.flags = GPIO_V2_LINE_FLAG_OUTPUT;
-    request.config.attrs[0].mask = output_mask;
-    // The outputs start inactive, so the card is never powered before the dialogue asks.
-    std::uint64_t inactive = 0;
+    const auto add_attribute = [&request](std::uint64_t mask, auto set) {
+        if (mask == 0) return;
+        gpio_v2_line_config_attribute& attribute = request.config.attrs[request.config.num_attrs++];
+        set(attribute.attr);
+        attribute.mask = mask;
+    };
+    const auto flags_for = [&add_attribute](std::uint64_t mask, std::uint64_t flags) {
+        add_attribute(mask, [flags](gpio_v2_line_attribute& attr) {
+            attr.id = GPIO_V2_LINE_ATTR_ID_FLAGS;
+            attr.flags = flags;
+        });
+    };
+    std::uint64_t low_outputs = 0;
     for (std::size_t i = 0; i < reader_output_count; ++i)
-        if (wiring_.lines[i].level_for(false)) inactive |= std::uint64_t{1} << i;
-    request.config.attrs[1].attr.id = GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES;
-    request.config.attrs[1].attr.values = inactive;
-    request.config.attrs[1].mask = output_mask;
+        if (wiring_.lines[i].active_low) low_outputs |= std::uint64_t{1} << i;
+    flags_for(low_outputs, GPIO_V2_LINE_FLAG_OUTPUT | GPIO_V2_LINE_FLAG_ACTIVE_LOW);
+    flags_for(output_mask & ~low_outputs, GPIO_V2_LINE_FLAG_OUTPUT);
+    // The outputs start inactive, so the card is never powered before the dialogue asks.
+    add_attribute(output_mask, [](gpio_v2_line_attribute& attr) {
+        attr.id = GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES;
+        attr.values = 0;
+    });
     // The present switch needs no resistor of its own: the chip pulls the line to the level at
     // which the switch reads open (chips without bias settings ignore this).
     const bool present_low = wiring_[ReaderSignal::present].active_low;
-    request.config.attrs[2].attr.id = GPIO_V2_LINE_ATTR_ID_FLAGS;
-    request.config.attrs[2].attr.flags =
-        GPIO_V2_LINE_FLAG_INPUT |
-        (present_low ? GPIO_V2_LINE_FLAG_BIAS_PULL_UP : GPIO_V2_LINE_FLAG_BIAS_PULL_DOWN);
-    request.config.attrs[2].mask = bit_of(ReaderSignal::present);
+    flags_for(bit_of(ReaderSignal::present),
+              GPIO_V2_LINE_FLAG_INPUT |
+                  (present_low ? GPIO_V2_LINE_FLAG_ACTIVE_LOW | GPIO_V2_LINE_FLAG_BIAS_PULL_UP
+                               : GPIO_V2_LINE_FLAG_BIAS_PULL_DOWN));
+    if (wiring_[ReaderSignal::data].active_low)
+        flags_for(bit_of(ReaderSignal::data),
+                  GPIO_V2_LINE_FLAG_INPUT | GPIO_V2_LINE_FLAG_ACTIVE_LOW);
     if (ioctl_retrying(file.fd(), GPIO_V2_GET_LINE_IOCTL, &request) < 0) {
         const int error = errno;
         if (error == EBUSY) {
@@ -222,7 +237,7 @@ GpioReader::GpioReader(std::string_view chip, const ReaderWiring& wiring)
     lines_fd_ = request.fd;
     gpio_v2_line_values at_rest{};
     at_rest.mask = output_mask;
-    at_rest.bits = inactive;
+    at_rest.bits = 0;
     keep_crash_ioctl(lines_fd_, GPIO_V2_LINE_SET_VALUES_IOCTL, &at_rest, sizeof at_rest);
 }
 
@@ -239,7 +254,7 @@ bool GpioReader::set_outputs(const ReaderOutputs& outputs) noexcept {
     gpio_v2_line_values values{};
     values.mask = output_mask;
     for (std::size_t i = 0; i < reader_output_count; ++i)
-        if (wiring_.lines[i].level_for(active[i])) values.bits |= std::uint64_t{1} << i;
+        if (active[i]) values.bits |= std::uint64_t{1} << i;
     if (ioctl_retrying(lines_fd_, GPIO_V2_LINE_SET_VALUES_IOCTL, &values) < 0) return false;
     driven_ = outputs;
     return true;
@@ -255,9 +270,8 @@ ReaderInputs GpioReader::sense() {
     if (ioctl_retrying(lines_fd_, GPIO_V2_LINE_GET_VALUES_IOCTL, &values) < 0) {
         throw PortFailure(device_ + ": line read: " + cause_of(errno));
     }
-    return {wiring_[ReaderSignal::present].active_at(
-                (values.bits & bit_of(ReaderSignal::present)) != 0),
-            wiring_[ReaderSignal::data].active_at((values.bits & bit_of(ReaderSignal::data)) != 0)};
+    return {(values.bits & bit_of(ReaderSignal::present)) != 0,
+            (values.bits & bit_of(ReaderSignal::data)) != 0};
 }
 
 }  // namespace torvelin::platform

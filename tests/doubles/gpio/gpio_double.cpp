@@ -58,7 +58,8 @@ using torvelin::doubles::WiredConnector;
 struct Line {
     bool requested = false;
     bool output = false;
-    int pull = 0;  // +1 up, -1 down, 0 none
+    int pull = 0;             // +1 up, -1 down, 0 none
+    bool active_low = false;  // values read and written are the inverse of the level
     bool level = false;
 };
 
@@ -241,7 +242,8 @@ int request_lines(Chip& chip, gpio_v2_line_request& request) {
         line.pull = (flags & GPIO_V2_LINE_FLAG_BIAS_PULL_UP)     ? 1
                     : (flags & GPIO_V2_LINE_FLAG_BIAS_PULL_DOWN) ? -1
                                                                  : 0;
-        if (line.output) line.level = output_value_of(config, i);
+        line.active_low = flags & GPIO_V2_LINE_FLAG_ACTIVE_LOW;
+        if (line.output) line.level = output_value_of(config, i) != line.active_low;
         offsets += (i ? "," : "") + std::to_string(request.offsets[i]);
     }
     static const auto real_open = next<int (*)(const char*, int, ...)>("open");
@@ -274,6 +276,7 @@ int line_info(const Chip& chip, gpio_v2_line_info& info) {
         std::snprintf(info.consumer, sizeof info.consumer, "torvelin");
     }
     info.flags |= line.output ? GPIO_V2_LINE_FLAG_OUTPUT : GPIO_V2_LINE_FLAG_INPUT;
+    if (line.active_low) info.flags |= GPIO_V2_LINE_FLAG_ACTIVE_LOW;
     return 0;
 }
 
@@ -306,7 +309,8 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
             settle_inputs(chip);
             values.bits = 0;
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
-                if ((values.mask >> i) & 1 && chip.state[request.offsets[i]].level)
+                if ((values.mask >> i) & 1 && chip.state[request.offsets[i]].level !=
+                                                  chip.state[request.offsets[i]].active_low)
                     values.bits |= std::uint64_t{1} << i;
             recorded.line("R %04X %02X\n", torvelin::doubles::status_port,
                           chip.connector.status(levels(chip)));
@@ -318,8 +322,10 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
                 if ((values.mask >> i) & 1 && !chip.state[request.offsets[i]].output) return EPERM;
             if (!chip_answers(chip)) return ENODEV;
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
-                if ((values.mask >> i) & 1)
-                    chip.state[request.offsets[i]].level = (values.bits >> i) & 1;
+                if ((values.mask >> i) & 1) {
+                    Line& line = chip.state[request.offsets[i]];
+                    line.level = (((values.bits >> i) & 1) != 0) != line.active_low;
+                }
             recorded.line("W %04X %02X\n", torvelin::doubles::data_port,
                           chip.connector.drive(levels(chip)));
             return 0;
@@ -372,6 +378,7 @@ int close(int fd) {
                 recorded.line("release outputs %02X\n", chip.connector.drive(levels(chip)));
                 for (const unsigned offset : found->second.offsets) {
                     chip.state[offset].requested = false;
+                    chip.state[offset].active_low = false;
                 }
                 requests->erase(found);
             }
