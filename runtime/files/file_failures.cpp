@@ -72,6 +72,8 @@ Error create_failure_error(FileFailure failure) {
 Error write_failure_error(FileFailure failure, bool character_device) {
     if (const auto fault = device_fault_error(failure, character_device)) return *fault;
     if (character_device) return Error::device_io_error;
+    // A full disk may be told only by the close, as network file systems do.
+    if (failure == FileFailure::no_space) return Error::disk_full;
     return failure == FileFailure::sharing_violation ? Error::permission_denied
                                                      : Error::path_file_access_error;
 }
