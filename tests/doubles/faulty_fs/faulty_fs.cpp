@@ -95,7 +95,7 @@ int read_file(const char* path, char* buffer, size_t size, off_t offset, fuse_fi
     const std::string& bytes = files[name_of(path)];
     if (offset >= static_cast<off_t>(bytes.size())) return 0;
     const size_t count = std::min(size, bytes.size() - static_cast<size_t>(offset));
-    std::memcpy(buffer, bytes.data() + offset, count);
+    std::copy_n(bytes.begin() + offset, count, buffer);
     return static_cast<int>(count);
 }
 
@@ -104,7 +104,7 @@ int write_file(const char* path, const char* buffer, size_t size, off_t offset, 
     const std::lock_guard guard(lock);
     std::string& bytes = files[name_of(path)];
     if (bytes.size() < static_cast<size_t>(offset) + size) bytes.resize(offset + size);
-    std::memcpy(bytes.data() + offset, buffer, size);
+    std::copy_n(buffer, size, bytes.begin() + offset);
     written[name_of(path)] = true;
     return static_cast<int>(size);
 }
