@@ -125,15 +125,17 @@ int run() {
                (hook.pending_events() & ending_events) != 0;
     };
 
+    // The display says by when a change must be shown; the ports' waits show it on time.
+    platform::RefreshDeadline refresh;
     // A configuration that cannot be used stops the program before anything is shown.
     std::unique_ptr<platform::Ports> ports;
     std::unique_ptr<platform::HostFiles> files;
     std::unique_ptr<platform::TerminalDisplay> terminal;
     try {
-        ports = platform::make_ports(environment_variable, ending_requested);
+        ports = platform::make_ports(environment_variable, ending_requested, &refresh);
         files = std::make_unique<platform::HostFiles>(
             platform::host_files_settings(environment_variable, std::filesystem::current_path()));
-        terminal = platform::TerminalDisplay::open_terminal(signals);
+        terminal = platform::TerminalDisplay::open_terminal(signals, &refresh);
     } catch (const platform::SetupError& error) {
         complain(error.what());
         return 2;

@@ -113,14 +113,17 @@ void whole_card_read(benchmark::State& state) {
     for (auto _ : state) {
         testing_support::PseudoTerminal pty({25, 80});
         {
+            // As in the program, the paced accesses keep the display's refresh deadline.
+            platform::RefreshDeadline refresh;
             platform::TerminalDisplay display(
                 pty.release_terminal(),
                 platform::Renderer(platform::TerminalSequences::for_terminal("xterm-256color")),
-                signals);
+                signals, &refresh);
             platform::MemoryStandardHandles handles(true, true);
             platform::HostFiles files(settings);
             platform::PacedPorts connector(
-                std::make_unique<platform::SimConnector>(std::bitset<256>(0xD0A5FF00u)), pace);
+                std::make_unique<platform::SimConnector>(std::bitset<256>(0xD0A5FF00u)), pace,
+                &refresh);
             runtime::KeyboardHook hook;
             Operator keys(display, &display, &pty);
             runtime::Runtime rt({display, handles, signals, hook, keys, files});
@@ -135,7 +138,12 @@ void whole_card_read(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["writes"] = static_cast<double>(writes);
 }
-BENCHMARK(whole_card_read)->ArgName("pace_us")->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_card_read)
+    ->ArgName("pace_us")
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 // The same stretch, from the Enter at the insert-card question to the next question (detection,
 // reset, the read loop and the summary), on the in-memory display, timed manually.

@@ -15,7 +15,12 @@ void PacedPorts::wait_for_turn() const {
     if (!last_access_end_) return;
     const Clock::time_point turn = *last_access_end_ + pace_;
     for (Clock::time_point now = Clock::now(); now < turn; now = Clock::now()) {
-        if (turn - now > shortest_sleep) std::this_thread::sleep_for(turn - now - shortest_sleep);
+        Clock::time_point wake = turn;
+        if (refresh_ != nullptr) {
+            refresh_->keep(now);
+            if (const auto due = refresh_->due(); due && *due < wake) wake = *due;
+        }
+        if (wake - now > shortest_sleep) std::this_thread::sleep_for(wake - now - shortest_sleep);
     }
 }
 

@@ -14,7 +14,8 @@
 
 namespace torvelin::platform {
 
-std::unique_ptr<TerminalDisplay> TerminalDisplay::open_terminal(SignalFlags& signals) {
+std::unique_ptr<TerminalDisplay> TerminalDisplay::open_terminal(SignalFlags& signals,
+                                                                RefreshDeadline* refresh) {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     // A copy, since the display closes its descriptor and standard output stays the program's.
     if (fd < 0 && ::isatty(STDOUT_FILENO) == 1) fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -29,11 +30,18 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::open_terminal(SignalFlags& sig
         if (::isatty(STDOUT_FILENO) == 1) throw SetupError(sequences.cannot_draw);
         return nullptr;
     }
-    return std::make_unique<TerminalDisplay>(fd, Renderer(std::move(sequences)), signals);
+    return std::make_unique<TerminalDisplay>(fd, Renderer(std::move(sequences)), signals, refresh);
 }
 
-TerminalDisplay::TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals)
-    : fd_(fd), renderer_(std::move(renderer)), signals_(signals), size_(query_size()) {}
+TerminalDisplay::TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals,
+                                 RefreshDeadline* refresh)
+    : fd_(fd),
+      renderer_(std::move(renderer)),
+      signals_(signals),
+      refresh_(refresh),
+      size_(query_size()) {
+    if (refresh_ != nullptr) refresh_->shown_by([this] { present(); });
+}
 
 TerminalDisplay::~TerminalDisplay() {
     try {
@@ -41,6 +49,7 @@ TerminalDisplay::~TerminalDisplay() {
     } catch (...) {
         // Out of memory while leaving: the terminal keeps what it shows.
     }
+    if (refresh_ != nullptr) refresh_->shown_by({});
     ::close(fd_);
 }
 
@@ -58,6 +67,7 @@ void TerminalDisplay::present() {
         shown_.reset();
     }
     oldest_change_unshown_.reset();
+    if (refresh_ != nullptr) refresh_->clear();
     const Frame& next = frame_in_view(frame_, size_, view_);
     // Lending the terminal to the shell (a stop, a fatal signal) leaves it as the end does, the
     // prompt right below what the screen shows, so the way depends on what it shows. It is kept

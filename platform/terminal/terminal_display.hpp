@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host/signals.hpp"
+#include "platform/refresh_deadline.hpp"
 #include "platform/terminal/display.hpp"
 #include "platform/terminal/renderer.hpp"
 
@@ -24,17 +25,21 @@ public:
     // A terminal whose description cannot show the screen (dumb, none) is not drawn on: nullptr
     // when standard output goes elsewhere, and a SetupError naming TERM when it is a terminal,
     // where the dialogue would run unseen.
-    static std::unique_ptr<TerminalDisplay> open_terminal(SignalFlags& signals);
+    static std::unique_ptr<TerminalDisplay> open_terminal(SignalFlags& signals,
+                                                          RefreshDeadline* refresh = nullptr);
 
     // A display on the terminal open as `fd`, which it takes over and closes. A resize flag
     // raised in `signals` makes the next present() redraw everything at the terminal's new size.
-    TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals);
+    // `refresh`, when given, learns when a change must be shown, and shows it through present().
+    TerminalDisplay(int fd, Renderer renderer, SignalFlags& signals,
+                    RefreshDeadline* refresh = nullptr);
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
     // While the program works without waiting, the terminal is brought up to date once the
-    // oldest change it does not show is this old.
+    // oldest change it does not show is this old: at the next change, or by the refresh deadline
+    // when nothing follows soon.
     static constexpr std::chrono::milliseconds refresh_interval{30};
 
     Frame& frame() override { return frame_; }
@@ -44,6 +49,7 @@ public:
         const auto now = coarse_now();
         if (!oldest_change_unshown_) {
             oldest_change_unshown_ = now;
+            if (refresh_ != nullptr) refresh_->set(now + refresh_interval);
         } else if (now - *oldest_change_unshown_ >= refresh_interval) {
             present();
         }
@@ -60,10 +66,13 @@ public:
     std::size_t write_calls() const { return write_calls_; }
 
 private:
-    static std::chrono::nanoseconds coarse_now() {
+    // The steady clock's own, at the coarse clock's resolution (a few milliseconds early at most).
+    static RefreshDeadline::Clock::time_point coarse_now() {
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+        return RefreshDeadline::Clock::time_point(
+            std::chrono::duration_cast<RefreshDeadline::Clock::duration>(
+                std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
     }
     void write_all(const std::string& bytes);
     TerminalSize query_size() const;
@@ -71,12 +80,13 @@ private:
     int fd_;
     Renderer renderer_;
     SignalFlags& signals_;
+    RefreshDeadline* refresh_;
     Frame frame_;
     Frame view_;                  // the part of frame_ in view, on a terminal with fewer rows
     std::optional<Frame> shown_;  // what the terminal shows; empty when not known
     std::string handover_;        // what gives the terminal to the shell after what it shows
     TerminalSize size_;
-    std::optional<std::chrono::nanoseconds> oldest_change_unshown_;
+    std::optional<RefreshDeadline::Clock::time_point> oldest_change_unshown_;
     bool presented_ = false;
     bool finished_ = false;
     bool broken_ = false;  // the terminal refused a write: it has gone, nothing more is sent

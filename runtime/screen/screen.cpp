@@ -201,6 +201,7 @@ void Screen::clear_screen(std::int16_t mode) {
             break;
     }
     place_cursor_mark();
+    display_.frame_changed();
 }
 
 // The argument list of set colour: the count of words that follow, then per position a

@@ -95,7 +95,7 @@ std::chrono::microseconds parse_pace(std::string_view text) {
 }  // namespace
 
 std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
-                                  std::function<bool()> stop_waiting) {
+                                  std::function<bool()> stop_waiting, RefreshDeadline* refresh) {
     const std::string_view pace_text = lookup(environment, "TORVELIN_PORT_PACE");
     const auto chosen_pace = naming_variable("TORVELIN_PORT_PACE", [&] {
         return pace_text.empty() ? std::optional<std::chrono::microseconds>()
@@ -105,6 +105,13 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
     // A user who never set the variable learns which one to set.
     const char* const port_variable =
         choice.empty() ? "TORVELIN_PORT (unset, so auto)" : "TORVELIN_PORT";
+    if (refresh != nullptr) {
+        // How long the port stays held elsewhere nobody knows: what waits is shown at once.
+        stop_waiting = [refresh, stop = std::move(stop_waiting)] {
+            refresh->keep(RefreshDeadline::Clock::time_point::max());
+            return stop();
+        };
+    }
     BackendSettings settings{{std::chrono::seconds(2), std::move(stop_waiting)}, {}};
     if (choice == "devport") {
         settings.devport_bases = naming_variable("TORVELIN_DEVPORT_BASES", [&] {
@@ -119,7 +126,7 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
     std::unique_ptr<Ports> ports = std::move(backend.ports);
     const auto pace =
         chosen_pace.value_or(backend.hardware ? hardware_pace : std::chrono::microseconds(0));
-    if (pace.count() > 0) ports = std::make_unique<PacedPorts>(std::move(ports), pace);
+    if (pace.count() > 0) ports = std::make_unique<PacedPorts>(std::move(ports), pace, refresh);
 
     const std::string_view log = lookup(environment, "TORVELIN_PORT_LOG");
     if (!log.empty()) {

@@ -5,6 +5,7 @@
 
 #include "platform/host/environment.hpp"
 #include "platform/ports/ports.hpp"
+#include "platform/refresh_deadline.hpp"
 
 namespace torvelin::platform {
 
@@ -21,10 +22,12 @@ namespace torvelin::platform {
 //   TORVELIN_PORT_LOG   a file to which every access is appended as a line.
 // A parallel port named by "ppdev:" is claimed and released once here, so that one that cannot be
 // had stops the program now. `stop_waiting` tells a wait for a port that the user ends the
-// program.
+// program. The paced accesses and a wait for a
+// port held elsewhere keep `refresh`, when given: the screen is shown on time while they wait.
 // Throws SetupError "VARIABLE: FILE: CAUSE" (or "VARIABLE: CAUSE") for a configuration that
 // cannot be used; nothing has been shown by then.
 std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
-                                  std::function<bool()> stop_waiting);
+                                  std::function<bool()> stop_waiting,
+                                  RefreshDeadline* refresh = nullptr);
 
 }  // namespace torvelin::platform
