@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_line.hpp"
 #include "card/card_link.hpp"
@@ -153,10 +154,12 @@ int run() {
     KeyboardParts keys = make_keys(handles, terminal != nullptr, hook, display, signals);
 
     runtime::ProgramOutcome outcome;
+    std::vector<std::string> card_findings;
     {
         runtime::Runtime rt({display, handles, signals, hook, *keys.source, *files});
         card::CardLink link(*ports);
         outcome = runtime::run_program(rt, [&] { card::run_reading_dialogue(rt, link); });
+        card_findings = link.findings();
     }
 
     // The termination's last steps: the keyboard and the terminal's modes, the terminal itself,
@@ -168,6 +171,7 @@ int run() {
     // Said once the terminal is back, so that it stays on the screen below the last one.
     if (const std::string findings = ports->findings(); !findings.empty()) complain(findings);
     if (!refused_printer.empty()) complain(refused_printer);
+    for (const std::string& finding : card_findings) complain(finding);
     return outcome.exit_status;
 }
 

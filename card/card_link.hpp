@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/ports/ports.hpp"
+#include "runtime/common/text.hpp"
 
 namespace torvelin::card {
 
@@ -37,6 +40,16 @@ public:
     // The status byte read, masked with one bit and kept as the dialogue's single-precision
     // sample: 0 or the mask's value.
     float read_status(float status_register, std::uint8_t mask);
+    // The same for the card bit while the card is read, from a status byte that tells as well
+    // whether the card is still in: throws PortFailure once it is not, since the bits that
+    // follow would be those of an empty connector.
+    float read_card_bit(float status_register);
+
+    // A read of the whole card finished, `ones` of its bits 1, into the file `file_name`: 256
+    // equal bits are no card's, and the findings say what usually causes them.
+    void note_finished_read(const runtime::Text& file_name, int ones);
+    // One line for each such read, for the operator once the terminal is given back.
+    const std::vector<std::string>& findings() const { return findings_; }
 
 private:
     // The dialogue names the same two registers at every bit: each keeps the port number of the
@@ -62,6 +75,7 @@ private:
     platform::Ports& ports_;
     RegisterPort data_port_;
     RegisterPort status_port_;
+    std::vector<std::string> findings_;
 };
 
 }  // namespace torvelin::card

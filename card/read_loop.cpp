@@ -43,7 +43,8 @@ void print_to_file_then_screen(runtime::Runtime& rt, const Text& text, std::uint
 
 }  // namespace
 
-void run_read_loop(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
+int run_read_loop(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
+    int ones = 0;
     // The counters are the dialogue's single-precision variables, tested and stepped as such.
     rt.statement_hook();
     for (v.line = 1; !(v.line > 8);) {
@@ -58,11 +59,12 @@ void run_read_loop(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
 
                 rt.statement_hook();
                 v.sample = rt.from(at::bit_status_read).call([&] {
-                    return link.read_status(v.status_register, card_bit_mask);
+                    return link.read_card_bit(v.status_register);
                 });
 
                 rt.statement_hook();
                 if (v.sample == 64) {
+                    ++ones;
                     print_to_file_then_screen(rt, "1 ", at::one_select, at::one_file_print,
                                               at::one_end, at::one_screen_print);
                 }
@@ -94,6 +96,7 @@ void run_read_loop(runtime::Runtime& rt, CardLink& link, DialogueVariables& v) {
         rt.statement_hook();
         v.line = runtime::single_sum(v.line, 1);
     }
+    return ones;
 }
 
 }  // namespace torvelin::card

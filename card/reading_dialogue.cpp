@@ -231,7 +231,8 @@ Screen show_read_screen(runtime::Runtime& rt, CardLink& link, DialogueVariables&
     rt.from(at::heading_yellow).set_colour(foreground(yellow));
     rt.from(at::heading_print).print_text(texts::heading, Ending::line_end);
     rt.from(at::heading_grey).set_colour(foreground(light_grey));
-    run_read_loop(rt, link, v);
+    const int ones = run_read_loop(rt, link, v);
+    link.note_finished_read(v.file_name, ones);
     rt.statement_hook();
     rt.from(at::summary_empty_line).print_text("", Ending::line_end);
     rt.from(at::summary_file_word).print_text(texts::file_word, Ending::none);

@@ -219,6 +219,25 @@ TEST(ParallelPortProgram, APortThatVanishesDuringTheReadingEndsItWithStatusTwo) 
     EXPECT_EQ(dump, read_file(sample_card()).substr(0, dump.size()));
 }
 
+// The card pulled out in the middle of a reading: the bits that follow would be an empty
+// connector's, so the reading stops there as for a vanished port.
+TEST(ParallelPortProgram, ACardTakenOutDuringTheReadingEndsItWithStatusTwo) {
+    DoubleRun run;
+    const auto result = run_redirected(
+        run.directory.path(),
+        run.environment("/dev/parport0,taken_out_after=100" + card_option(), "ppdev:/dev/parport0"),
+        one_card);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.errors,
+              "torvelin: the card left the reader during the reading (status bit 7, the "
+              "card-present switch, read 0 at port 0379): the file keeps only the bits read "
+              "before\n");
+    EXPECT_EQ(result.output.find("disponible"), std::string::npos);
+    // The detection and the reset take 4 accesses, each bit 3, its read the second: bit 33 is
+    // the first read after access 100, so the file holds the first line of the dump, whole.
+    EXPECT_EQ(read_file(run.dump()), read_file(sample_card()).substr(0, 74));
+}
+
 TEST(ParallelPortProgram, ADeviceWithNoPortBehindItStopsBeforeTheFirstScreen) {
     DoubleRun run;
     const auto result = run_redirected(

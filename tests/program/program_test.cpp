@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -55,6 +56,25 @@ TEST(ProgramRedirected, OneCardGivesTheDumpFileAndEndsOnN) {
     EXPECT_NE(result.output.find("CONTENU DE LA CARTE : \r\n"), std::string::npos);
     EXPECT_NE(result.output.find("fichier CARTE.CAR disponible\r\n"), std::string::npos);
     EXPECT_NE(result.output.find(dump.substr(0, 74)), std::string::npos);
+}
+
+// 256 equal bits are no card's: the dialogue ends as usual, and one line at the end says what
+// usually causes them.
+TEST(ProgramRedirected, AReadingOfEqualBitsIsToldAtTheEnd) {
+    for (const char bit : {'0', '1'}) {
+        SCOPED_TRACE(bit);
+        TemporaryDirectory directory;
+        const auto image = directory.path() / "uniform.txt";
+        std::ofstream(image) << std::string(256, bit);
+        const auto result = run_redirected(
+            directory.path(), {{"TORVELIN_PORT", "sim:" + image.string()}}, "888\nessai\n\nn\n");
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_NE(result.output.find("fichier essai.CAR disponible"), std::string::npos);
+        EXPECT_EQ(result.errors, std::string("torvelin: essai.CAR: all 256 bits read ") + bit +
+                                     ", which no card gives: usually the card gets no supply, "
+                                     "the supply or card-present polarity is the other way "
+                                     "round, or the card's contacts do not touch\n");
+    }
 }
 
 TEST(ProgramRedirected, LineEndsOfEveryKindAcceptALine) {

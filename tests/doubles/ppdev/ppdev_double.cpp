@@ -10,6 +10,8 @@
 //                    left out: for ever); a claim meanwhile sleeps until a signal or UNTIL
 //   removed_after=N  the port is removed after N register accesses: every request still
 //                    succeeds, reads give 00h, writes go nowhere, the mode query finds no port
+//   taken_out_after=N  the card is pulled out after N register accesses: the status register
+//                    reads its presence bit 7 and its data bit 6 as 0 from then on
 //   no_port          a device node with no port behind it: the claim fails with ENXIO
 //   exclusive        another user registered with the port for itself alone: the claim fails
 //                    with ENXIO, as without a port, but the port is there for the mode query
@@ -67,6 +69,7 @@ struct Device {
     std::chrono::milliseconds held_from{-1};
     std::optional<std::chrono::milliseconds> held_until;  // none: for ever
     long removed_after = -1;
+    long taken_out_after = -1;
     bool no_port = false;
     bool exclusive = false;
     int refuse = 0;
@@ -114,6 +117,7 @@ void configure() {
                         std::chrono::milliseconds(std::stol(value.substr(dash + 1)));
             }
             if (key == "removed_after") device->removed_after = std::stol(value);
+            if (key == "taken_out_after") device->taken_out_after = std::stol(value);
             if (key == "no_port") device->no_port = true;
             if (key == "exclusive") device->exclusive = true;
             if (key == "refuse") device->refuse = errno_named(value);
@@ -169,8 +173,10 @@ std::uint8_t read_port(Device& device, std::uint16_t port) {
     if (!reaches_port(device)) return 0x00;
     std::uint8_t value = 0xFF;
     if (port == device.base) value = device.data;
-    if (port == static_cast<std::uint16_t>(device.base + 1))
+    if (port == static_cast<std::uint16_t>(device.base + 1)) {
         value = device.pins->read(static_cast<std::uint16_t>(device.base + 1));
+        if (device.taken_out_after >= 0 && device.accesses > device.taken_out_after) value &= 0x3F;
+    }
     if (port == static_cast<std::uint16_t>(device.base + 2)) value = device.control;
     recorded.line("R %04X %02X\n", port, value);
     return value;
