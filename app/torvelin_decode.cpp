@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -19,12 +18,19 @@
 #include "card_image/card_image.hpp"
 #include "decode/decode_card.hpp"
 #include "encoding/visible_text.hpp"
+#include "language/words.hpp"
 
 namespace {
 
 using namespace torvelin;
 namespace decode_program = torvelin::app::decode_program;
 using decode_program::CommandLine;
+using language::fill;
+using language::Words;
+
+// What the program says to people, on standard output and standard error, is in the user's
+// language; its JSON and CSV are not (the reports make them in English).
+constexpr Words words = Words::users();
 
 constexpr int status_sound = 0;
 constexpr int status_unsound = 1;
@@ -69,12 +75,12 @@ std::vector<std::string> card_files(const std::vector<std::string>& names, int& 
             inside.push_back(entry->path());
         }
         if (error) {
-            complain(name + ": " + error.message());
+            complain(name + ": " + words.system_error(error.value()));
             status = std::max(status, status_unreadable);
             continue;
         }
         if (inside.empty()) {
-            complain(name + ": no card image in this directory");
+            complain(fill(words("{1}: no card image in this directory"), {name}));
             status = std::max(status, status_unreadable);
             continue;
         }
@@ -102,14 +108,14 @@ int run_reports(const CommandLine& line) {
             write_out(decode_program::card_report_json(file, *record));
         } else {
             if (!first) write_out("\n");
-            write_out(decode_program::card_report_text(file, *record));
+            write_out(decode_program::card_report_text(file, *record, words));
             first = false;
         }
     }
     if (line.mode == decode_program::Mode::table) {
         write_out(line.format == decode_program::Format::csv
                       ? decode_program::catalogue_csv(entries)
-                      : decode_program::catalogue_table(entries));
+                      : decode_program::catalogue_table(entries, words));
     }
     return status;
 }
@@ -120,8 +126,9 @@ int run_comparison(const CommandLine& line) {
     if (!first || !second) return status_unreadable;
     const decode_program::ComparedRead a{line.files[0], *first};
     const decode_program::ComparedRead b{line.files[1], *second};
-    write_out(line.format == decode_program::Format::json ? decode_program::comparison_json(a, b)
-                                                          : decode_program::comparison_text(a, b));
+    write_out(line.format == decode_program::Format::json
+                  ? decode_program::comparison_json(a, b)
+                  : decode_program::comparison_text(a, b, words));
     return first->bits == second->bits ? status_sound : status_unsound;
 }
 
@@ -130,11 +137,11 @@ int run(std::span<const char* const> arguments) {
     try {
         line = decode_program::parse_command_line(arguments);
     } catch (const decode_program::UsageError& error) {
-        complain(std::string(error.what()) + " (see torvelin-decode --help)");
+        complain(fill(words("{1} (see torvelin-decode --help)"), {error.what()}));
         return status_unreadable;
     }
     if (line.help) {
-        write_out(decode_program::help_text);
+        write_out(decode_program::help_text(words));
     } else if (line.version) {
         write_out("torvelin-decode " TORVELIN_VERSION "\n");
     }
@@ -143,7 +150,7 @@ int run(std::span<const char* const> arguments) {
                                                                     : run_reports(line);
     // Output that did not all reach its file (a full disk, a closed pipe) is a failure too.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        complain(std::string("standard output: ") + std::strerror(errno));
+        complain(fill(words("standard output: {1}"), {words.system_error(errno)}));
         return status_unreadable;
     }
     return status;
@@ -152,6 +159,7 @@ int run(std::span<const char* const> arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    language::choose_users_language();
     try {
         return run(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     } catch (const std::exception& failure) {

@@ -8,18 +8,22 @@
 #include <system_error>
 
 #include "encoding/hex_digits.hpp"
+#include "language/words.hpp"
 
 namespace torvelin::card_image {
 
 namespace {
+
+using language::fill;
+
+// Faults are said to people, on standard error, in the user's language.
+constexpr language::Words words = language::Words::users();
 
 constexpr std::size_t card_bit_count = 256;
 constexpr std::size_t hex_digit_count = card_bit_count / 4;
 // Far above any image with generous spacing; it keeps a device or a stray large file from being
 // read without end.
 constexpr std::size_t largest_image_file = std::size_t{64} * 1024;
-
-const char* const expected_digits = "a card image holds 256 binary digits or 64 hexadecimal digits";
 
 bool ignored(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -34,8 +38,8 @@ int hex_value(char c) {
 
 std::string describe(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x21 && byte <= 0x7E) return std::string("character '") + c + "'";
-    return "byte 0x" + encoding::hex_text(byte, 2);
+    if (byte >= 0x21 && byte <= 0x7E) return fill(words("character '{1}'"), {std::string(1, c)});
+    return fill(words("byte 0x{1}"), {encoding::hex_text(byte, 2)});
 }
 
 }  // namespace
@@ -53,8 +57,8 @@ CardBits parse_card_image(std::string_view text) {
         }
         if (ignored(c)) continue;
         if (hex_value(c) < 0) {
-            throw CardImageFault(describe(c) + " at line " + std::to_string(line) + ", column " +
-                                 std::to_string(column) + " is no digit");
+            throw CardImageFault(fill(words("{1} at line {2}, column {3} is no digit"),
+                                      {describe(c), std::to_string(line), std::to_string(column)}));
         }
         binary_only = binary_only && (c == '0' || c == '1');
         digits += c;
@@ -72,15 +76,19 @@ CardBits parse_card_image(std::string_view text) {
         for (std::size_t i = 0; i < card_bit_count; ++i) bits[i] = digits[i] == '1';
         return bits;
     }
-    throw CardImageFault(std::to_string(digits.size()) +
-                         (binary_only ? " binary digits; " : " hexadecimal digits; ") +
-                         expected_digits);
+    throw CardImageFault(fill(binary_only ? words("{1} binary digits; a card image holds 256 "
+                                                  "binary digits or 64 hexadecimal digits")
+                                          : words("{1} hexadecimal digits; a card image holds "
+                                                  "256 binary digits or 64 hexadecimal digits"),
+                              {std::to_string(digits.size())}));
 }
 
 CardBits read_card_image(const std::filesystem::path& file) {
-    const std::string where = "card image " + file.string() + ": ";
+    const auto fault = [&file](const std::string& what) {
+        return CardImageError(fill(words("card image {1}: {2}"), {file.string(), what}));
+    };
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw CardImageError(where + std::system_category().message(errno));
+    if (fd < 0) throw fault(words.system_error(errno));
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -89,21 +97,22 @@ CardBits read_card_image(const std::filesystem::path& file) {
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            throw CardImageError(where + std::system_category().message(error));
+            throw fault(words.system_error(error));
         }
         if (got == 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
         if (text.size() > largest_image_file) {
             ::close(fd);
-            throw CardImageError(where + "more than " + std::to_string(largest_image_file) +
-                                 " bytes; " + expected_digits);
+            throw fault(fill(words("more than {1} bytes; a card image holds 256 binary digits or "
+                                   "64 hexadecimal digits"),
+                             {std::to_string(largest_image_file)}));
         }
     }
     ::close(fd);
     try {
         return parse_card_image(text);
-    } catch (const CardImageFault& fault) {
-        throw CardImageError(where + fault.what());
+    } catch (const CardImageFault& image_fault) {
+        throw fault(image_fault.what());
     }
 }
 

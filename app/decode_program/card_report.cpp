@@ -1,7 +1,10 @@
 #include "app/decode_program/card_report.hpp"
 
+#include <algorithm>
+
 #include "app/decode_program/hex_text.hpp"
 #include "app/decode_program/json_text.hpp"
+#include "app/decode_program/text_columns.hpp"
 #include "app/decode_program/wording.hpp"
 #include "encoding/hex_digits.hpp"
 #include "encoding/visible_text.hpp"
@@ -13,23 +16,20 @@ namespace {
 using decode::BitRange;
 using decode::CardRecord;
 using decode::FirstGenerationContents;
+using language::fill;
+using language::Words;
 
 std::string range_words(BitRange range) {
     if (range.size() == 1) return std::to_string(range.first);
     return std::to_string(range.first) + "-" + std::to_string(range.last);
 }
 
-std::string field_bits_words(const decode::LayoutField& field) {
-    std::string words =
-        "bit" + std::string(field.bits.size() > 1 || field.more_bits.size() > 0 ? "s " : " ") +
-        range_words(field.bits);
-    if (field.more_bits.size() > 0) words += ", " + range_words(field.more_bits);
-    return words;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
+std::string field_bits_words(const decode::LayoutField& field, Words words) {
+    if (field.more_bits.size() > 0)
+        return fill(words("bits {1}, {2}"),
+                    {range_words(field.bits), range_words(field.more_bits)});
+    return fill(field.bits.size() > 1 ? words("bits {1}") : words("bit {1}"),
+                {range_words(field.bits)});
 }
 
 // The raw bits of a field, a blank between its two ranges, and the value in hexadecimal for a
@@ -46,7 +46,6 @@ std::string raw_value_words(const decode::RawField& raw) {
 // Reports are read in a terminal: a line is at most this long, and a longer text wraps under the
 // start of its item's text.
 constexpr std::size_t line_width = 79;
-constexpr std::size_t label_width = 13;
 
 // The text after the indent, its words wrapped to the line width under the indent.
 void write_wrapped(std::string& out, const std::string& indent, const std::string& text) {
@@ -58,9 +57,9 @@ void write_wrapped(std::string& out, const std::string& indent, const std::strin
         const std::size_t word_end = blank == std::string::npos ? text.size() : blank;
         const std::string word = text.substr(at, word_end - at);
         at = word_end == text.size() ? word_end : word_end + 1;
-        if (!line_empty && line.size() + 1 + word.size() > line_width) {
+        if (!line_empty && columns_taken(line) + 1 + columns_taken(word) > line_width) {
             out += line + "\n";
-            line = std::string(indent.size(), ' ');
+            line = std::string(columns_taken(indent), ' ');
             line_empty = true;
         }
         line += (line_empty ? "" : " ") + word;
@@ -69,79 +68,116 @@ void write_wrapped(std::string& out, const std::string& indent, const std::strin
     out += line + "\n";
 }
 
-// One item of a report: its label in a column of its own, then its text.
-void write_item(std::string& out, const std::string& label, const std::string& text) {
-    write_wrapped(out, "  " + padded(label, label_width), text);
-}
+// The items of a report, their labels in a column of their own as wide as the longest label of
+// the report's language needs, then their texts.
+class ReportItems {
+public:
+    ReportItems(std::string& out, Words words) : out_(out) {
+        for (const char* label :
+             {"bytes", "kind", "face value", "units", "used up", "rules", "rule fails", "verdict"})
+            width_ = std::max(width_, columns_taken(words(label)) + 1);
+        width_ = std::max(width_, columns_taken(check_word_label(words, 3)) + 1);
+    }
+    static std::string check_word_label(Words words, int word) {
+        return fill(words("check word {1}"), {std::to_string(word)});
+    }
+    void write(const std::string& label, const std::string& text) {
+        write_wrapped(out_, "  " + padded(label, width_), text);
+    }
 
-void write_bytes(std::string& out, const CardRecord& record) {
+private:
+    std::string& out_;
+    std::size_t width_ = 13;
+};
+
+void write_bytes(ReportItems& items, const CardRecord& record, Words words) {
     for (int row = 0; row < 4; ++row) {
         std::string text = hex_byte(static_cast<unsigned>(8 * row)) + ":";
         for (int column = 1; column <= 8; ++column)
             text += " " + hex_byte(decode::card_byte(record.bits, 8 * row + column));
-        write_item(out, row == 0 ? "bytes" : "", text);
+        items.write(row == 0 ? words("bytes") : "", text);
     }
 }
 
-std::string face_value_words(const decode::FaceValue& face) {
-    const std::string code = "value code " + hex_byte(face.code) + "h";
-    if (face.units) return std::to_string(*face.units) + " units (" + code + ")";
+std::string face_value_words(const decode::FaceValue& face, Words words) {
+    const std::string code = hex_byte(face.code);
+    if (face.units)
+        return fill(words("{1} units (value code {2}h)"), {std::to_string(*face.units), code});
     if (!face.said.empty())
-        return "not known: " + code + " is " + std::string(face.said) + ", not certain";
-    return "not known: " + code + " is none of the known codes";
+        return fill(words("not known: value code {1}h is {2}, not certain"),
+                    {code, words(face.said)});
+    return fill(words("not known: value code {1}h is none of the known codes"), {code});
 }
 
-std::string units_words(const decode::UnitsArea& units) {
-    std::string words = std::to_string(units.ones) + " ones in bits 97-248";
-    if (!units.used) return words + ": units used and left not known";
-    words += ": the 10 test bits and " + std::to_string(*units.used) + " units used, ";
-    return words +
-           (units.left ? std::to_string(*units.left) + " units left" : "units left not known");
+std::string units_words(const decode::UnitsArea& units, Words words) {
+    const std::string ones = std::to_string(units.ones);
+    if (!units.used)
+        return fill(words("{1} ones in bits 97-248: units used and left not known"), {ones});
+    const std::string used = std::to_string(*units.used);
+    if (!units.left)
+        return fill(words("{1} ones in bits 97-248: the 10 test bits and {2} units used, units "
+                          "left not known"),
+                    {ones, used});
+    return fill(words("{1} ones in bits 97-248: the 10 test bits and {2} units used, {3} units "
+                      "left"),
+                {ones, used, std::to_string(*units.left)});
 }
 
-std::string used_up_words(const FirstGenerationContents& contents) {
-    const std::string mark = " (byte 32 is " + hex_byte(contents.mark) + "h)";
-    if (!contents.used_up) return "not known" + mark;
-    return (*contents.used_up ? "yes" : "no") + mark;
+std::string used_up_words(const FirstGenerationContents& contents, Words words) {
+    const std::string mark = hex_byte(contents.mark);
+    if (!contents.used_up) return fill(words("not known (byte 32 is {1}h)"), {mark});
+    return fill(*contents.used_up ? words("yes (byte 32 is {1}h)") : words("no (byte 32 is {1}h)"),
+                {mark});
 }
 
-std::string verdict_words(const CardRecord& record) {
+std::string verdict_words(const CardRecord& record, Words words) {
     const FirstGenerationContents& contents = *record.contents;
-    if (record.consistent()) return "consistent: every check word is correct and every rule holds";
+    if (record.consistent())
+        return words("consistent: every check word is correct and every rule holds");
     if (contents.check_words_correct() && contents.failed_rules.empty())
-        return "not fully checked: the face value is not known";
-    return "INCONSISTENT: " + checks_summary(record);
+        return words("not fully checked: the face value is not known");
+    return fill(words("INCONSISTENT: {1}"), {checks_summary(record, words)});
 }
 
-void write_contents(std::string& out, const CardRecord& record) {
+void write_contents(ReportItems& items, const CardRecord& record, Words words) {
     const FirstGenerationContents& contents = *record.contents;
     for (const decode::CheckWord& word : contents.check_words) {
-        write_item(out, "check word " + std::to_string(word.word),
-                   std::string(word.correct() ? "correct" : "WRONG") + ": bits " +
-                       range_words(word.check_bits) + " store " + std::to_string(word.stored) +
-                       ", bits " + range_words(word.counted_bits) + " hold " +
-                       std::to_string(word.found) + " zeros");
+        items.write(ReportItems::check_word_label(words, word.word),
+                    fill(word.correct() ? words("correct: bits {1} store {2}, bits {3} hold {4} "
+                                                "zeros")
+                                        : words("WRONG: bits {1} store {2}, bits {3} hold {4} "
+                                                "zeros"),
+                         {range_words(word.check_bits), std::to_string(word.stored),
+                          range_words(word.counted_bits), std::to_string(word.found)}));
     }
-    write_item(out, "face value", face_value_words(contents.face_value));
-    write_item(out, "units", units_words(contents.units));
-    write_item(out, "used up", used_up_words(contents));
+    items.write(words("face value"), face_value_words(contents.face_value, words));
+    items.write(words("units"), units_words(contents.units, words));
+    items.write(words("used up"), used_up_words(contents, words));
     if (contents.failed_rules.empty()) {
-        write_item(out, "rules",
-                   contents.face_value.units
-                       ? "all hold"
-                       : "all hold that can be checked without the face value");
+        items.write(words("rules"),
+                    contents.face_value.units
+                        ? words("all hold")
+                        : words("all hold that can be checked without the face value"));
     }
     for (const decode::Rule rule : contents.failed_rules)
-        write_item(out, "rule fails", rule_explanation(contents, rule));
-    write_item(out, "verdict", verdict_words(record));
+        items.write(words("rule fails"), rule_explanation(contents, rule, words));
+    items.write(words("verdict"), verdict_words(record, words));
 }
 
-void write_raw_fields(std::string& out, const CardRecord& record) {
-    out += "  not certain, shown raw:\n";
+// The fields that are not certain, one line each: their bits, their name and their value, in
+// columns as wide as the longest of the language needs, then what is said of them.
+void write_raw_fields(std::string& out, const CardRecord& record, Words words) {
+    constexpr std::size_t bits_width = 16;
+    std::size_t name_width = 28;
+    for (const decode::RawField& raw : record.raw_fields)
+        name_width = std::max(name_width, columns_taken(std::string(words(raw.field->name))) + 2);
+    out += std::string("  ") + words("not certain, shown raw:") + "\n";
     for (const decode::RawField& raw : record.raw_fields) {
-        out += "    " + padded(field_bits_words(*raw.field), 16) +
-               padded(std::string(raw.field->name), 28) + raw_value_words(raw) + "\n";
-        write_wrapped(out, std::string(20, ' '), "not certain: " + std::string(raw.field->said));
+        out += "    " + padded(field_bits_words(*raw.field, words), bits_width) +
+               padded(std::string(words(raw.field->name)), name_width) + raw_value_words(raw) +
+               "\n";
+        write_wrapped(out, std::string(4 + bits_width, ' '),
+                      fill(words("not certain: {1}"), {words(raw.field->said)}));
     }
 }
 
@@ -187,7 +223,7 @@ void write_json_contents(std::string& out, const FirstGenerationContents& conten
         const decode::Rule rule = contents.failed_rules[i];
         if (i > 0) out += ",";
         out += "{\"rule\":" + json_string(rule_name(rule)) +
-               ",\"text\":" + json_string(rule_explanation(contents, rule)) + "}";
+               ",\"text\":" + json_string(rule_explanation(contents, rule, Words::english())) + "}";
     }
     out += "]";
 }
@@ -208,13 +244,14 @@ void write_json_raw_fields(std::string& out, const CardRecord& record) {
 
 }  // namespace
 
-std::string card_report_text(const std::string& file, const CardRecord& record) {
+std::string card_report_text(const std::string& file, const CardRecord& record, Words words) {
     std::string out = encoding::made_visible(file) + "\n";
-    write_bytes(out, record);
-    write_item(out, "kind", kind_text(record));
+    ReportItems items(out, words);
+    write_bytes(items, record, words);
+    items.write(words("kind"), kind_text(record, words));
     if (!record.contents) return out;
-    write_contents(out, record);
-    write_raw_fields(out, record);
+    write_contents(items, record, words);
+    write_raw_fields(out, record, words);
     return out;
 }
 
@@ -228,7 +265,7 @@ std::string card_report_json(const std::string& file, const CardRecord& record) 
 
     std::string out = "{\"file\":" + json_string(file) + ",\"bits\":\"" + bits + "\",\"hex\":\"" +
                       hex + "\",\"kind\":" + json_string(kind_name(record.kind)) +
-                      ",\"kind_text\":" + json_string(kind_text(record)) +
+                      ",\"kind_text\":" + json_string(kind_text(record, Words::english())) +
                       ",\"family\":" + std::to_string(record.family) +
                       ",\"consistent\":" + (record.consistent() ? "true" : "false");
     if (record.contents) {

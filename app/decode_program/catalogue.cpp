@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "app/decode_program/text_columns.hpp"
 #include "app/decode_program/wording.hpp"
 #include "encoding/visible_text.hpp"
 
@@ -14,7 +15,11 @@ namespace {
 constexpr std::size_t column_count = 6;
 using Row = std::array<std::string, column_count>;
 
-const Row heading{"file", "kind", "face value", "units left", "used up", "checks"};
+Row heading(language::Words words) {
+    return {words("file"),       words("kind"),    words("face value"),
+            words("units left"), words("used up"), words("checks")};
+}
+// The names of the columns that a spreadsheet or a script reads: the same in every language.
 const Row csv_heading{"file", "kind", "face_value", "units_left", "used_up", "checks"};
 
 // Figures that do not apply to a card of another kind, and figures not known on a French card.
@@ -29,14 +34,14 @@ std::string figure(const decode::CardRecord& record, const std::optional<int>& v
     return value ? std::to_string(*value) : blanks.not_known;
 }
 
-Row row_of(const CatalogueEntry& entry, const Blanks& blanks) {
+Row row_of(const CatalogueEntry& entry, const Blanks& blanks, language::Words words) {
     const decode::CardRecord& record = entry.record;
     // The name is a cell of a table, whatever the table's form: its control characters would
     // rewrite or forge rows.
     Row row{};
     row[0] = encoding::made_visible(entry.file);
-    row[1] = kind_label(record);
-    row[5] = checks_summary(record);
+    row[1] = kind_label(record, words);
+    row[5] = checks_summary(record, words);
     row[2] =
         figure(record, record.contents ? record.contents->face_value.units : std::nullopt, blanks);
     row[3] = figure(record, record.contents ? record.contents->units.left : std::nullopt, blanks);
@@ -45,17 +50,9 @@ Row row_of(const CatalogueEntry& entry, const Blanks& blanks) {
     } else if (!record.contents->used_up) {
         row[4] = blanks.not_known;
     } else {
-        row[4] = *record.contents->used_up ? "yes" : "no";
+        row[4] = *record.contents->used_up ? words("yes") : words("no");
     }
     return row;
-}
-
-// The columns a cell takes on a terminal: file names are often UTF-8 ("carte-été.car"), whose
-// characters after the first byte do not move the cursor.
-std::size_t columns_taken(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
 }
 
 std::string csv_cell(const std::string& text) {
@@ -72,9 +69,9 @@ std::string csv_cell(const std::string& text) {
 
 }  // namespace
 
-std::string catalogue_table(const std::vector<CatalogueEntry>& entries) {
-    std::vector<Row> rows{heading};
-    for (const CatalogueEntry& entry : entries) rows.push_back(row_of(entry, {"-", "?"}));
+std::string catalogue_table(const std::vector<CatalogueEntry>& entries, language::Words words) {
+    std::vector<Row> rows{heading(words)};
+    for (const CatalogueEntry& entry : entries) rows.push_back(row_of(entry, {"-", "?"}, words));
     std::array<std::size_t, column_count> widths{};
     for (const Row& row : rows)
         for (std::size_t i = 0; i < column_count; ++i)
@@ -93,7 +90,8 @@ std::string catalogue_table(const std::vector<CatalogueEntry>& entries) {
 
 std::string catalogue_csv(const std::vector<CatalogueEntry>& entries) {
     std::vector<Row> rows{csv_heading};
-    for (const CatalogueEntry& entry : entries) rows.push_back(row_of(entry, {"", ""}));
+    for (const CatalogueEntry& entry : entries)
+        rows.push_back(row_of(entry, {"", ""}, language::Words::english()));
     std::string out;
     for (const Row& row : rows) {
         for (std::size_t i = 0; i < column_count; ++i) out += (i > 0 ? "," : "") + csv_cell(row[i]);

@@ -2,39 +2,47 @@
 
 #include <string_view>
 
+#include "language/words.hpp"
+
 namespace torvelin::app::decode_program {
 
-// Kept within 80 columns, the width of the terminal it is most often read on.
-const char* const help_text =
-    "Usage: torvelin-decode [--json] FILE|DIRECTORY...\n"
-    "       torvelin-decode --table [--csv] FILE|DIRECTORY...\n"
-    "       torvelin-decode --compare [--json] FIRST SECOND\n"
-    "       torvelin-decode --help | --version\n"
-    "\n"
-    "Says what the image of a French first-generation phone card holds: its bytes,\n"
-    "its kind, its three check words, its face value, the units used and left, the\n"
-    "used-up mark, and each rule of a sound image that fails. Fields whose meaning\n"
-    "is not certain are shown raw, with their bits. A card image is a \".CAR\" dump,\n"
-    "256 binary digits or 64 hexadecimal digits; a directory stands for its files,\n"
-    "in name order.\n"
-    "\n"
-    "Options:\n"
-    "  --json     one JSON object per card, on one line\n"
-    "  --table    one row per card: file, kind, face value, units left, used up,\n"
-    "             checks\n"
-    "  --csv      the table as comma-separated values, for a spreadsheet\n"
-    "  --compare  whether two reads of one card agree, and which bits differ\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
-    "\n"
-    "Exit status: 0 when every card is a consistent French first-generation card\n"
-    "(with --compare: the reads agree); 1 when one is of another kind, inconsistent\n"
-    "or of a face value not known (with --compare: the reads differ); 2 when a file\n"
-    "cannot be read as a card image or the command line is wrong.\n"
-    "\n"
-    "The manual: man torvelin-decode\n";
+using language::fill;
+using language::Words;
+
+// Kept within 80 columns, the width of the terminal it is most often read on, in every language.
+const char* help_text(Words words) {
+    return words(
+        "Usage: torvelin-decode [--json] FILE|DIRECTORY...\n"
+        "       torvelin-decode --table [--csv] FILE|DIRECTORY...\n"
+        "       torvelin-decode --compare [--json] FIRST SECOND\n"
+        "       torvelin-decode --help | --version\n"
+        "\n"
+        "Says what the image of a French first-generation phone card holds: its bytes,\n"
+        "its kind, its three check words, its face value, the units used and left, the\n"
+        "used-up mark, and each rule of a sound image that fails. Fields whose meaning\n"
+        "is not certain are shown raw, with their bits. A card image is a \".CAR\" dump,\n"
+        "256 binary digits or 64 hexadecimal digits; a directory stands for its files,\n"
+        "in name order.\n"
+        "\n"
+        "Options:\n"
+        "  --json     one JSON object per card, on one line\n"
+        "  --table    one row per card: file, kind, face value, units left, used up,\n"
+        "             checks\n"
+        "  --csv      the table as comma-separated values, for a spreadsheet\n"
+        "  --compare  whether two reads of one card agree, and which bits differ\n"
+        "  --help     print this help and exit\n"
+        "  --version  print the version and exit\n"
+        "\n"
+        "Exit status: 0 when every card is a consistent French first-generation card\n"
+        "(with --compare: the reads agree); 1 when one is of another kind, inconsistent\n"
+        "or of a face value not known (with --compare: the reads differ); 2 when a file\n"
+        "cannot be read as a card image or the command line is wrong.\n"
+        "\n"
+        "The manual: man torvelin-decode\n");
+}
 
 CommandLine parse_command_line(std::span<const char* const> arguments) {
+    const Words words = Words::users();
     CommandLine line;
     bool table = false;
     bool csv = false;
@@ -59,21 +67,24 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
         } else if (word == "--compare") {
             line.mode = Mode::compare;
         } else {
-            throw UsageError("unknown option " + std::string(word));
+            throw UsageError(fill(words("unknown option {1}"), {word}));
         }
     }
     if (line.help || line.version) return line;
 
-    if (line.mode == Mode::compare && (table || csv)) throw UsageError("--compare gives no table");
-    if (json && (table || csv)) throw UsageError("--json and a table cannot go together");
+    if (line.mode == Mode::compare && (table || csv))
+        throw UsageError(words("--compare gives no table"));
+    if (json && (table || csv)) throw UsageError(words("--json and a table cannot go together"));
     if (table || csv) line.mode = Mode::table;
     if (json) line.format = Format::json;
     if (csv) line.format = Format::csv;
 
     if (line.mode == Mode::compare && line.files.size() != 2)
-        throw UsageError("--compare needs two card images, " + std::to_string(line.files.size()) +
-                         " given");
-    if (line.files.empty()) throw UsageError("no card image given");
+        throw UsageError(
+            fill(words.plural("--compare needs two card images, {1} given",
+                              "--compare needs two card images, {1} given", line.files.size()),
+                 {std::to_string(line.files.size())}));
+    if (line.files.empty()) throw UsageError(words("no card image given"));
     return line;
 }
 

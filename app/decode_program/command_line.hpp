@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "language/words.hpp"
+
 namespace torvelin::app::decode_program {
 
 enum class Mode { report, table, compare };
@@ -23,9 +25,10 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name; a usage error is said in the user's language.
 CommandLine parse_command_line(std::span<const char* const> arguments);
 
-extern const char* const help_text;
+// What --help prints.
+const char* help_text(language::Words words);
 
 }  // namespace torvelin::app::decode_program

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/decode_program/json_text.hpp"
+#include "app/decode_program/text_columns.hpp"
 #include "app/decode_program/wording.hpp"
 #include "decode/compare_reads.hpp"
 #include "encoding/visible_text.hpp"
@@ -19,50 +20,68 @@ bool fields_apply(const ComparedRead& first, const ComparedRead& second) {
     return first.record.french_first_generation() || second.record.french_first_generation();
 }
 
-std::string field_words(const decode::BitDifference& difference) {
-    std::string words(difference.field->name);
-    if (!difference.field->certain) words += " (not certain)";
+std::string field_words(const decode::BitDifference& difference, language::Words words) {
+    std::string said(words(difference.field->name));
+    if (!difference.field->certain) said += words(" (not certain)");
     if (difference.counted_by_word > 0)
-        words += ", counted by check word " + std::to_string(difference.counted_by_word);
-    return words;
+        said += language::fill(words(", counted by check word {1}"),
+                               {std::to_string(difference.counted_by_word)});
+    return said;
 }
 
 // Two reads can agree and still both be unsound; each read's own checks say so.
-std::string read_words(const ComparedRead& read) {
-    return encoding::made_visible(read.file) + ": " + kind_label(read.record) +
-           "; checks: " + checks_summary(read.record);
+std::string read_words(const ComparedRead& read, language::Words words) {
+    return language::fill(
+        words("{1}: {2}; checks: {3}"),
+        {encoding::made_visible(read.file), kind_label(read.record, words), checks_summary(read.record, words)});
 }
 
 std::string right_aligned(const std::string& text, std::size_t width) {
-    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+    const std::size_t taken = columns_taken(text);
+    return std::string(width > taken ? width - taken : 0, ' ') + text;
 }
 
 }  // namespace
 
-std::string comparison_text(const ComparedRead& first, const ComparedRead& second) {
-    std::string out =
-        "first read   " + read_words(first) + "\nsecond read  " + read_words(second) + "\n";
+std::string comparison_text(const ComparedRead& first, const ComparedRead& second,
+                            language::Words words) {
+    const std::string first_label = words("first read");
+    const std::string second_label = words("second read");
+    const std::size_t label_width = std::max<std::size_t>(
+        13, std::max(columns_taken(first_label), columns_taken(second_label)) + 2);
+    std::string out = padded(first_label, label_width) + read_words(first, words) + "\n" +
+                      padded(second_label, label_width) + read_words(second, words) + "\n";
     if (first.record.kind != second.record.kind)
-        out += "The reads are not of the same kind of card.\n";
+        out += std::string(words("The reads are not of the same kind of card.")) + "\n";
     const std::vector<decode::BitDifference> differences =
         decode::compare_reads(first.record.bits, second.record.bits);
-    if (differences.empty()) return out + "The reads agree: all 256 bits are the same.\n";
+    if (differences.empty())
+        return out + words("The reads agree: all 256 bits are the same.") + "\n";
 
-    out += "The reads differ in " + std::to_string(differences.size()) +
-           (differences.size() == 1 ? " bit" : " bits") + " of 256:\n";
-    const bool named = fields_apply(first, second);
-    out += std::string("  bit  line  group  position  first  second") + (named ? "  field" : "") +
+    out += language::fill(words.plural("The reads differ in {1} bit of 256:",
+                                       "The reads differ in {1} bits of 256:", differences.size()),
+                          {std::to_string(differences.size())}) +
            "\n";
+    // The figures stand right-aligned under their headings, the bit's number under three digits.
+    const std::array<std::string, 6> headings{words("bit"),      words("line"),  words("group"),
+                                              words("position"), words("first"), words("second")};
+    std::array<std::size_t, 6> widths{};
+    std::string heading_line = " ";
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        widths[i] =
+            std::max<std::size_t>(i == 0 ? 3 : 0, columns_taken(headings[i])) + (i == 0 ? 1 : 2);
+        heading_line += right_aligned(headings[i], widths[i]);
+    }
+    const bool named = fields_apply(first, second);
+    out += heading_line + (named ? std::string("  ") + words("field") : std::string()) + "\n";
     for (const decode::BitDifference& difference : differences) {
-        const char mine = difference.first_read ? '1' : '0';
-        const char theirs = difference.first_read ? '0' : '1';
-        std::string line = "  " + right_aligned(std::to_string(difference.bit), 3) +
-                           right_aligned(std::to_string(difference.place.line), 6) +
-                           right_aligned(std::to_string(difference.place.group), 7) +
-                           right_aligned(std::to_string(difference.place.position), 10) +
-                           right_aligned(std::string(1, mine), 7) +
-                           right_aligned(std::string(1, theirs), 8);
-        if (named) line += "  " + field_words(difference);
+        const std::array<std::string, 6> cells{
+            std::to_string(difference.bit),         std::to_string(difference.place.line),
+            std::to_string(difference.place.group), std::to_string(difference.place.position),
+            difference.first_read ? "1" : "0",      difference.first_read ? "0" : "1"};
+        std::string line = " ";
+        for (std::size_t i = 0; i < cells.size(); ++i) line += right_aligned(cells[i], widths[i]);
+        if (named) line += "  " + field_words(difference, words);
         out += line + "\n";
     }
     return out;

@@ -10,14 +10,8 @@ using decode::CheckWord;
 using decode::FirstGenerationContents;
 using decode::Rule;
 using decode::UnitsArea;
-
-namespace {
-
-std::string count_of(int count, const char* thing) {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
-}  // namespace
+using language::fill;
+using language::Words;
 
 std::string_view kind_name(CardKind kind) {
     switch (kind) {
@@ -35,38 +29,41 @@ std::string_view kind_name(CardKind kind) {
     return {};
 }
 
-std::string kind_text(const CardRecord& record) {
-    const std::string family = hex_byte(record.family) + "h";
+std::string kind_text(const CardRecord& record, Words words) {
+    const std::string family = hex_byte(record.family);
     switch (record.kind) {
         case CardKind::french_first_generation:
-            return "French first-generation card (family " + family + ")";
+            return fill(words("French first-generation card (family {1}h)"), {family});
         case CardKind::other_country:
-            return "not a French first-generation card: byte 2 is 83h (256-bit cards of other "
-                   "countries use 83h, with another layout)";
+            return words(
+                "not a French first-generation card: byte 2 is 83h (256-bit cards of other "
+                "countries use 83h, with another layout)");
         case CardKind::french_second_generation:
-            return "not a French first-generation card: byte 2 is 40h (the image of a French "
-                   "second-generation card begins 81h 40h)";
+            return words(
+                "not a French first-generation card: byte 2 is 40h (the image of a French "
+                "second-generation card begins 81h 40h)");
         case CardKind::family_not_certain:
-            return "not known as a French first-generation card: byte 2 is " + family +
-                   " (03h-07h are said to be family codes, but only 03h is certain)";
+            return fill(words("not known as a French first-generation card: byte 2 is {1}h "
+                              "(03h-07h are said to be family codes, but only 03h is certain)"),
+                        {family});
         case CardKind::unknown:
-            return "not a French first-generation card: byte 2 is " + family;
+            return fill(words("not a French first-generation card: byte 2 is {1}h"), {family});
     }
     return {};
 }
 
-std::string kind_label(const CardRecord& record) {
+std::string kind_label(const CardRecord& record, Words words) {
     switch (record.kind) {
         case CardKind::french_first_generation:
-            return "French first generation";
+            return words("French first generation");
         case CardKind::other_country:
-            return "other country (83h)";
+            return words("other country (83h)");
         case CardKind::french_second_generation:
-            return "French second generation";
+            return words("French second generation");
         case CardKind::family_not_certain:
-            return "family " + hex_byte(record.family) + "h, not certain";
+            return fill(words("family {1}h, not certain"), {hex_byte(record.family)});
         case CardKind::unknown:
-            return "unknown (byte 2 " + hex_byte(record.family) + "h)";
+            return fill(words("unknown (byte 2 {1}h)"), {hex_byte(record.family)});
     }
     return {};
 }
@@ -89,63 +86,75 @@ std::string_view rule_name(Rule rule) {
     return {};
 }
 
-std::string_view rule_label(Rule rule) {
+std::string_view rule_label(Rule rule, Words words) {
     switch (rule) {
         case Rule::units_not_one_run:
-            return "units not one run";
+            return words("units not one run");
         case Rule::fewer_than_test_bits:
-            return "fewer than 10 test bits";
+            return words("fewer than 10 test bits");
         case Rule::more_than_face_value:
-            return "more units than face value";
+            return words("more units than face value");
         case Rule::mark_neither:
-            return "byte 32 neither 00h nor FFh";
+            return words("byte 32 neither 00h nor FFh");
         case Rule::used_up_with_units_left:
-            return "used up with units left";
+            return words("used up with units left");
         case Rule::no_units_left_not_marked:
-            return "no units left, not marked";
+            return words("no units left, not marked");
     }
     return {};
 }
 
-std::string checks_summary(const CardRecord& record) {
-    if (!record.contents) return "not checked";
-    if (record.consistent()) return "ok";
+std::string checks_summary(const CardRecord& record, Words words) {
+    if (!record.contents) return words("not checked");
+    if (record.consistent()) return words("ok");
     std::string summary;
-    const auto add = [&summary](std::string_view words) {
+    const auto add = [&summary](std::string_view said) {
         if (!summary.empty()) summary += ", ";
-        summary += words;
+        summary += said;
     };
     for (const CheckWord& word : record.contents->check_words)
-        if (!word.correct()) add("check word " + std::to_string(word.word) + " wrong");
-    for (const Rule rule : record.contents->failed_rules) add(rule_label(rule));
-    if (!record.contents->face_value.units) add("face value not known");
+        if (!word.correct()) add(fill(words("check word {1} wrong"), {std::to_string(word.word)}));
+    for (const Rule rule : record.contents->failed_rules) add(rule_label(rule, words));
+    if (!record.contents->face_value.units) add(words("face value not known"));
     return summary;
 }
 
-std::string rule_explanation(const FirstGenerationContents& contents, Rule rule) {
+std::string rule_explanation(const FirstGenerationContents& contents, Rule rule, Words words) {
     const UnitsArea& units = contents.units;
+    const auto ones = static_cast<unsigned long>(units.ones);
     switch (rule) {
         case Rule::units_not_one_run:
-            return "the 1s of bits 97-248 are not one unbroken run from bit 97: bit " +
-                   std::to_string(units.stray_one.value_or(0)) + " is 1 after bit " +
-                   std::to_string(units.gap.value_or(0)) + " is 0";
+            return fill(words("the 1s of bits 97-248 are not one unbroken run from bit 97: bit {1} "
+                              "is 1 after bit {2} is 0"),
+                        {std::to_string(units.stray_one.value_or(0)),
+                         std::to_string(units.gap.value_or(0))});
         case Rule::fewer_than_test_bits:
-            return "bits 97-248 hold " + count_of(units.ones, "one") +
-                   ", fewer than the 10 test bits set at the "
-                   "factory";
+            return fill(words.plural("bits 97-248 hold {1} one, fewer than the 10 test bits set at "
+                                     "the factory",
+                                     "bits 97-248 hold {1} ones, fewer than the 10 test bits set "
+                                     "at the factory",
+                                     ones),
+                        {std::to_string(units.ones)});
         case Rule::more_than_face_value:
-            return "bits 97-248 hold " + count_of(units.ones, "one") +
-                   ", more than the 10 test bits and the " +
-                   std::to_string(contents.face_value.units.value_or(0)) +
-                   " units of the face value";
+            return fill(words.plural("bits 97-248 hold {1} one, more than the 10 test bits and the "
+                                     "{2} units of the face value",
+                                     "bits 97-248 hold {1} ones, more than the 10 test bits and "
+                                     "the {2} units of the face value",
+                                     ones),
+                        {std::to_string(units.ones),
+                         std::to_string(contents.face_value.units.value_or(0))});
         case Rule::mark_neither:
-            return "byte 32 is " + hex_byte(contents.mark) +
-                   "h, neither 00h (units left) nor FFh (used up)";
-        case Rule::used_up_with_units_left:
-            return "byte 32 is FFh (used up) but " + count_of(units.left.value_or(0), "unit") +
-                   (units.left == 1 ? " is" : " are") + " left";
+            return fill(words("byte 32 is {1}h, neither 00h (units left) nor FFh (used up)"),
+                        {hex_byte(contents.mark)});
+        case Rule::used_up_with_units_left: {
+            const int left = units.left.value_or(0);
+            return fill(words.plural("byte 32 is FFh (used up) but {1} unit is left",
+                                     "byte 32 is FFh (used up) but {1} units are left",
+                                     static_cast<unsigned long>(left)),
+                        {std::to_string(left)});
+        }
         case Rule::no_units_left_not_marked:
-            return "no unit is left but byte 32 is 00h, not the FFh of a used-up card";
+            return words("no unit is left but byte 32 is 00h, not the FFh of a used-up card");
     }
     return {};
 }

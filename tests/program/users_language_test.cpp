@@ -1,0 +1,253 @@
+// The programs in the user's language: every text for people in French under a French locale
+// (made by the build, with the catalogues of the build tree), the same texts in English where the
+// locale names no language with a catalogue, and what programs read the same in every language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/card_images.hpp"
+#include "tests/support/program_runs.hpp"
+
+namespace torvelin {
+namespace {
+
+using testing_support::Arguments;
+using testing_support::car_text;
+using testing_support::card_from_hex;
+using testing_support::Environment;
+using testing_support::flipped;
+using testing_support::fresh_card;
+using testing_support::published_card;
+using testing_support::published_dump_hex;
+using testing_support::RedirectedResult;
+using testing_support::run_captured;
+using testing_support::TemporaryDirectory;
+using testing_support::with_bits;
+using testing_support::write_file;
+
+// The locale's settings, with the French locale and the catalogues of the build tree reachable.
+Environment in_locale(const Environment& settings) {
+    Environment env = settings;
+    env["LOCPATH"] = TORVELIN_TEST_LOCALES;
+    env["TORVELIN_LOCALE_DIR"] = TORVELIN_BUILD_CATALOGUES;
+    return env;
+}
+
+const Environment english = in_locale({{"LANG", "C.UTF-8"}});
+const Environment french = in_locale({{"LANG", "fr_FR.UTF-8"}});
+
+RedirectedResult decode_in(const std::filesystem::path& directory, const Environment& env,
+                           const Arguments& arguments) {
+    return run_captured(directory, env, "", TORVELIN_DECODE_BINARY, arguments, {}, {});
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A card of every kind and with every fault the reports put in words, each in its file.
+const std::vector<std::string>& write_every_kind_of_card(const std::filesystem::path& directory) {
+    const std::string rest(published_dump_hex.substr(4));
+    struct Card {
+        std::string name;
+        decode::CardBits bits;
+    };
+    const std::vector<Card> cards{
+        {"USED.CAR", published_card},
+        {"FRESH.CAR", fresh_card},
+        {"BROKEN.CAR", flipped(with_bits(fresh_card, 180, 180, true), 20)},
+        {"NO-TEST-BITS.CAR", with_bits(fresh_card, 97, 248, false)},
+        {"ONE-TEST-BIT.CAR", with_bits(with_bits(fresh_card, 97, 248, false), 97, 97, true)},
+        {"TOO-MANY.CAR", with_bits(published_card, 97, 170, true)},
+        {"MARK-F0.CAR", with_bits(fresh_card, 249, 252, true)},
+        {"MARKED-EARLY.CAR", with_bits(fresh_card, 249, 256, true)},
+        {"UNMARKED.CAR", with_bits(published_card, 249, 256, false)},
+        {"SAID-40.CAR", with_bits(with_bits(published_card, 95, 95, false), 96, 96, true)},
+        {"CODE-UNKNOWN.CAR", with_bits(published_card, 89, 96, false)},
+        {"ABROAD.CAR", card_from_hex("CB83" + rest)},
+        {"SECOND-GENERATION.CAR", card_from_hex("8140" + rest)},
+        {"FAMILY-05.CAR", card_from_hex("CB05" + rest)},
+        {"FAMILY-02.CAR", card_from_hex("CB02" + rest)},
+    };
+    static std::vector<std::string> names;
+    names.clear();
+    for (const Card& card : cards) {
+        write_file(directory / card.name, car_text(card.bits));
+        names.push_back(card.name);
+    }
+    return names;
+}
+
+// Every output the decoder gives people, each as its arguments.
+std::vector<Arguments> every_output_for_people(const std::vector<std::string>& cards) {
+    std::vector<Arguments> runs{{"--help"}, {"--table", "."}};
+    for (const std::string& card : cards) runs.push_back({card});
+    runs.push_back({"--compare", "USED.CAR", "BROKEN.CAR"});
+    runs.push_back({"--compare", "USED.CAR", "USED.CAR"});
+    runs.push_back({"--compare", "ABROAD.CAR", "FAMILY-02.CAR"});
+    runs.push_back({"--compare", "USED.CAR", "FRESH.CAR"});
+    // The lines of standard error.
+    runs.push_back({"--bogus"});
+    runs.push_back({});
+    runs.push_back({"--compare", "USED.CAR"});
+    runs.push_back({"--compare", "--table", "USED.CAR", "FRESH.CAR"});
+    runs.push_back({"--json", "--table", "USED.CAR"});
+    runs.push_back({"--table", "EMPTY"});
+    runs.push_back({"NONE.CAR"});
+    runs.push_back({"JUNK.CAR"});
+    runs.push_back({"SHORT.CAR"});
+    return runs;
+}
+
+// The columns of a line (its parts between runs of blanks), each holding words once the file
+// names, the options and the words that French shares with English ("bit", "position") are
+// taken out of it: none of them may be the same in French as in English.
+std::vector<std::string> worded_columns(const std::string& line,
+                                        const std::vector<std::string>& names) {
+    std::vector<std::string> columns;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t gap = line.find("  ", at);
+        columns.push_back(line.substr(at, gap == std::string::npos ? gap : gap - at));
+        at = gap == std::string::npos ? line.size() : line.find_first_not_of(' ', gap);
+    }
+    const auto has_words = [&names](std::string text) {
+        std::vector<std::string> taken = names;
+        taken.insert(taken.end(), {"--compare", "--table", "--json", "--csv", "--help", "--version",
+                                   "--bogus", "bits", "bit", "position", "verdict"});
+        for (const std::string& name : taken)
+            for (std::size_t found; (found = text.find(name)) != std::string::npos;)
+                text.erase(found, name.size());
+        // A word of three letters or more that is no hexadecimal figure ("CBh").
+        std::string word;
+        for (const char c : text + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
+                word += c;
+                continue;
+            }
+            const bool figure = word.ends_with('h') &&
+                                word.find_first_not_of("0123456789ABCDEF", 0) == word.size() - 1;
+            if (word.size() >= 3 && !figure) return true;
+            word.clear();
+        }
+        return false;
+    };
+    std::erase_if(columns, [&](const std::string& column) { return !has_words(column); });
+    return columns;
+}
+
+TEST(UsersLanguage, EveryTextForPeopleIsFrenchUnderAFrenchLocale) {
+    TemporaryDirectory directory;
+    const std::vector<std::string> cards = write_every_kind_of_card(directory.path());
+    std::filesystem::create_directory(directory.path() / "EMPTY");
+    write_file(directory.path() / "JUNK.CAR", "0101\n01x1\n");
+    write_file(directory.path() / "SHORT.CAR", std::string(255, '1'));
+    std::vector<std::string> names = cards;
+    names.insert(names.end(),
+                 {"torvelin-decode", "EMPTY", "NONE.CAR", "JUNK.CAR", "SHORT.CAR", "./"});
+    for (const Arguments& arguments : every_output_for_people(cards)) {
+        std::string run;
+        for (const std::string& argument : arguments) run += argument + " ";
+        SCOPED_TRACE(run);
+        const RedirectedResult in_english = decode_in(directory.path(), english, arguments);
+        const RedirectedResult in_french = decode_in(directory.path(), french, arguments);
+        EXPECT_EQ(in_french.exit_status, in_english.exit_status);
+        EXPECT_FALSE(in_english.output.empty() && in_english.errors.empty());
+        for (const auto& [said_in_english, said_in_french] :
+             {std::pair{in_english.output, in_french.output},
+              std::pair{in_english.errors, in_french.errors}}) {
+            std::set<std::string> english_columns;
+            for (const std::string& line : lines_of(said_in_english))
+                for (const std::string& column : worded_columns(line, names))
+                    english_columns.insert(column);
+            for (const std::string& line : lines_of(said_in_french))
+                for (const std::string& column : worded_columns(line, names))
+                    EXPECT_FALSE(english_columns.contains(column))
+                        << "left in English: " << column << "\n"
+                        << said_in_french;
+        }
+    }
+}
+
+TEST(UsersLanguage, JsonAndCsvAreTheSameInEveryLanguage) {
+    TemporaryDirectory directory;
+    write_every_kind_of_card(directory.path());
+    for (const Arguments& arguments : std::vector<Arguments>{
+             {"--json", "."},
+             {"--table", "--csv", "."},
+             {"--compare", "--json", "USED.CAR", "BROKEN.CAR"},
+         }) {
+        SCOPED_TRACE(arguments.front());
+        const RedirectedResult in_english = decode_in(directory.path(), english, arguments);
+        const RedirectedResult in_french = decode_in(directory.path(), french, arguments);
+        EXPECT_FALSE(in_english.output.empty());
+        EXPECT_EQ(in_french.output, in_english.output);
+        // And the French run did speak French: its help is French.
+        EXPECT_NE(decode_in(directory.path(), french, {"--help"}).output,
+                  decode_in(directory.path(), english, {"--help"}).output);
+    }
+}
+
+// The language is the one the locale's variables name, the first set of LC_ALL, LC_MESSAGES and
+// LANG, in its character set; where the locale names none with a catalogue, English.
+TEST(UsersLanguage, TheLocaleChoosesTheLanguageAndItsCharacterSet) {
+    struct Case {
+        Environment settings;
+        const char* first_line;  // of --help, in UTF-8
+        bool latin1;             // the bytes are ISO-8859-1
+    } const cases[] = {
+        {{{"LANG", "fr_FR.UTF-8"}}, "Utilisation : torvelin-decode [--json] FICHIER...", false},
+        {{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}},
+         "Utilisation : torvelin-decode [--json] FICHIER...",
+         false},
+        {{{"LANG", "fr_FR.UTF-8"}, {"LC_ALL", "C.UTF-8"}},
+         "Usage: torvelin-decode [--json] FILE...",
+         false},
+        {{{"LANG", "fr_FR.ISO-8859-1"}}, "Utilisation : torvelin-decode [--json] FICHIER...", true},
+        // A language with no catalogue, and a locale the machine does not have.
+        {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "de"}},
+         "Usage: torvelin-decode [--json] FILE...",
+         false},
+        {{{"LANG", "xx_YY.UTF-8"}}, "Usage: torvelin-decode [--json] FILE...", false},
+    };
+    TemporaryDirectory directory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.begin()->second);
+        const RedirectedResult result =
+            decode_in(directory.path(), in_locale(c.settings), {"--help"});
+        EXPECT_EQ(result.exit_status, 0);
+        const std::string help = result.output;
+        EXPECT_EQ(help.substr(0, help.find('\n')), c.first_line);
+        // "première" in the first paragraph, é as one byte in Latin-1 and as two in UTF-8.
+        if (help.starts_with("Utilisation")) {
+            EXPECT_NE(help.find(c.latin1 ? "premi\xE8re" : "premi\xC3\xA8re"), std::string::npos)
+                << help;
+        }
+    }
+}
+
+// Help is read in a terminal of 80 columns, in every language.
+TEST(UsersLanguage, HelpFitsEightyColumnsInEveryLanguage) {
+    TemporaryDirectory directory;
+    for (const Environment& env : {english, french}) {
+        const RedirectedResult result = decode_in(directory.path(), env, {"--help"});
+        for (const std::string& line : lines_of(result.output)) {
+            const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            });
+            EXPECT_LE(columns, 80) << line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace torvelin
