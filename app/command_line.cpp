@@ -47,6 +47,8 @@ constexpr const char* help_text =
     "  TORVELIN_LPT1 ... TORVELIN_LPT3\n"
     "                        devices or files that stand for the printers\n"
     "                        (default /dev/lp0 ... /dev/lp2)\n"
+    "  TORVELIN_LOCALE_DIR   the directory of the message catalogues, whose words\n"
+    "                        this help and the lines on standard error take\n"
     "\n"
     "The manual: man torvelin\n";
 
