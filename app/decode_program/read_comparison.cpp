@@ -31,9 +31,9 @@ std::string field_words(const decode::BitDifference& difference, language::Words
 
 // Two reads can agree and still both be unsound; each read's own checks say so.
 std::string read_words(const ComparedRead& read, language::Words words) {
-    return language::fill(
-        words("{1}: {2}; checks: {3}"),
-        {encoding::made_visible(read.file), kind_label(read.record, words), checks_summary(read.record, words)});
+    return language::fill(words("{1}: {2}; checks: {3}"),
+                          {encoding::made_visible(read.file), kind_label(read.record, words),
+                           checks_summary(read.record, words)});
 }
 
 std::string right_aligned(const std::string& text, std::size_t width) {

@@ -205,19 +205,23 @@ TEST(UsersLanguage, TheLocaleChoosesTheLanguageAndItsCharacterSet) {
         const char* first_line;  // of --help, in UTF-8
         bool latin1;             // the bytes are ISO-8859-1
     } const cases[] = {
-        {{{"LANG", "fr_FR.UTF-8"}}, "Utilisation : torvelin-decode [--json] FICHIER...", false},
+        {{{"LANG", "fr_FR.UTF-8"}},
+         "Utilisation : torvelin-decode [--json] FICHIER|DOSSIER...",
+         false},
         {{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}},
-         "Utilisation : torvelin-decode [--json] FICHIER...",
+         "Utilisation : torvelin-decode [--json] FICHIER|DOSSIER...",
          false},
         {{{"LANG", "fr_FR.UTF-8"}, {"LC_ALL", "C.UTF-8"}},
-         "Usage: torvelin-decode [--json] FILE...",
+         "Usage: torvelin-decode [--json] FILE|DIRECTORY...",
          false},
-        {{{"LANG", "fr_FR.ISO-8859-1"}}, "Utilisation : torvelin-decode [--json] FICHIER...", true},
+        {{{"LANG", "fr_FR.ISO-8859-1"}},
+         "Utilisation : torvelin-decode [--json] FICHIER|DOSSIER...",
+         true},
         // A language with no catalogue, and a locale the machine does not have.
         {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "de"}},
-         "Usage: torvelin-decode [--json] FILE...",
+         "Usage: torvelin-decode [--json] FILE|DIRECTORY...",
          false},
-        {{{"LANG", "xx_YY.UTF-8"}}, "Usage: torvelin-decode [--json] FILE...", false},
+        {{{"LANG", "xx_YY.UTF-8"}}, "Usage: torvelin-decode [--json] FILE|DIRECTORY...", false},
     };
     TemporaryDirectory directory;
     for (const Case& c : cases) {

@@ -57,7 +57,7 @@ InstallRun run_install_dependencies(const std::string& uid, bool with_sudo,
 
 const std::string build_packages_installed =
     "cmake\nninja-build\ng++\npkg-config\nlibncurses-dev\nlibftdi1-dev\nscdoc\ndpkg-dev\nfile\n"
-    "man-db\n";
+    "man-db\ngettext\n";
 
 TEST(InstallDependencies, InstallsOnlyWhatBuildingNeedsUnlessAskedForTheTests) {
     const InstallRun build = run_install_dependencies("0", false, "cmake\n", {});
@@ -65,6 +65,7 @@ TEST(InstallDependencies, InstallsOnlyWhatBuildingNeedsUnlessAskedForTheTests) {
     EXPECT_NE(build.calls.find("apt-get update"), std::string::npos) << build.calls;
     EXPECT_NE(build.calls.find(" g++"), std::string::npos) << build.calls;
     EXPECT_NE(build.calls.find(" scdoc"), std::string::npos) << build.calls;
+    EXPECT_NE(build.calls.find(" gettext"), std::string::npos) << build.calls;
     EXPECT_EQ(build.calls.find(" cmake"), std::string::npos)
         << "installed already: " << build.calls;
     for (const char* test_package : {"libgtest-dev", "clang-tidy", "lintian", "tmux"})
@@ -80,7 +81,7 @@ TEST(InstallDependencies, InstallsOnlyWhatBuildingNeedsUnlessAskedForTheTests) {
     EXPECT_EQ(tests.result.exit_status, 0) << tests.result.errors;
     for (const char* test_package :
          {"libgtest-dev", "clang-tidy", "lintian", "tmux", "qemu-system-x86", "busybox-static",
-          "chromium", "librsvg2-bin", "gettext", "locales"})
+          "chromium", "librsvg2-bin", "locales", "bash-completion"})
         EXPECT_NE(tests.calls.find(std::string(" ") + test_package), std::string::npos)
             << test_package << " in " << tests.calls;
     EXPECT_EQ(tests.calls.find(" g++"), std::string::npos) << tests.calls;
