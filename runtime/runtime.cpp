@@ -21,7 +21,7 @@ Services::Services(const RuntimeParts& parts)
       keyboard_events(parts.hook, parts.display, parts.signals,
                       [this] { screen.toggle_printer_echo(); }),
       input(
-          screen, parts.keys, keyboard_events, [&display = parts.display] { display.bell(); },
+          screen, parts.keys, keyboard_events, [this] { console.bell(); },
           parts.handles.input_is_console()),
       reports(console, parts.signals) {}
 

@@ -15,6 +15,7 @@ HostStandardHandles::HostStandardHandles(const SignalFlags& signals)
     : signals_(signals),
       input_is_console_(isatty(STDIN_FILENO) == 1),
       output_is_console_(isatty(STDOUT_FILENO) == 1),
+      input_seekable_(!input_is_console_ && ::lseek(STDIN_FILENO, 0, SEEK_CUR) != -1),
       wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 HostStandardHandles::~HostStandardHandles() {
@@ -101,6 +102,14 @@ bool HostStandardHandles::wait_for_input() {
 void HostStandardHandles::take_wakes(int counter) {
     std::uint64_t wakes = 0;
     if (counter >= 0) (void)!::read(counter, &wakes, sizeof wakes);
+}
+
+bool HostStandardHandles::take_input_byte_if(std::uint8_t byte) {
+    // A pipe's next block may wait for its writer, who may be waiting for the next question.
+    if (input_next_ == input_end_ && (!input_seekable_ || !fill_input())) return false;
+    if (input_[input_next_] != byte) return false;
+    ++input_next_;
+    return true;
 }
 
 void HostStandardHandles::give_back_unread_input() {

@@ -44,6 +44,7 @@ public:
         if (input_next_ == input_end_ && !fill_input()) return std::nullopt;
         return input_[input_next_++];
     }
+    bool take_input_byte_if(std::uint8_t byte) override;
     bool input_wait_cut_short() const override { return cut_short_; }
     // Callable from any thread, at any time: a read waiting now, or the next one, returns at
     // once with nothing.
@@ -60,6 +61,7 @@ private:
     const SignalFlags& signals_;
     bool input_is_console_;
     bool output_is_console_;
+    bool input_seekable_;  // a file's reads never wait for a writer
     std::array<std::uint8_t, PIPE_BUF> output_{};
     std::size_t output_held_ = 0;
     std::array<std::uint8_t, 4096> input_{};

@@ -31,6 +31,11 @@ public:
         input_.pop_front();
         return byte;
     }
+    bool take_input_byte_if(std::uint8_t byte) override {
+        if (input_.empty() || static_cast<std::uint8_t>(input_.front()) != byte) return false;
+        input_.pop_front();
+        return true;
+    }
     // Every byte is there already: no read waits.
     bool input_wait_cut_short() const override { return false; }
 

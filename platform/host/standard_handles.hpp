@@ -23,6 +23,9 @@ public:
     // wait for it was cut short: by a signal that asks the program to stop (break,
     // termination), or because the keyboard has an event for the program to take.
     virtual std::optional<std::uint8_t> read_input_byte() = 0;
+    // Takes the next byte of a redirected standard input only when it is `byte` and is there
+    // without a wait (read already, or in a seekable file); whether it did.
+    virtual bool take_input_byte_if(std::uint8_t byte) = 0;
     // Whether the last read that gave nothing was cut short rather than at the end.
     virtual bool input_wait_cut_short() const = 0;
 };

@@ -36,6 +36,14 @@ void ReportOutput::line_end() {
     write_byte(line_feed);
 }
 
+void ReportOutput::bell() {
+    if (handles_.output_is_console()) {
+        display_.bell();
+    } else {
+        handles_.write_output_byte(runtime::bell);
+    }
+}
+
 void ReportOutput::present() {
     if (handles_.output_is_console()) display_.present();
 }
@@ -47,7 +55,7 @@ void ReportOutput::to_console(std::uint8_t byte) {
     // (an editor stopped by Break leaves it shown): the key wait always shows no cursor.
     frame.cursor_visible = false;
     switch (byte) {
-        case bell:
+        case runtime::bell:
             display_.bell();
             break;
         case backspace:

@@ -32,6 +32,9 @@ public:
     void write_byte(std::uint8_t byte) override;
     void write_text(const Text& text);
     void line_end();  // 0Dh 0Ah
+    // The console bell, as the line editor sounds it: the byte 07h, which on the console rings
+    // the display's bell and moves no cursor, and otherwise goes where standard output goes.
+    void bell();
 
     // Brings the terminal up to date before a wait, when the reports go to the display.
     void present();

@@ -27,7 +27,10 @@ KeyCode RedirectedKeySource::read_key() {
         }
         raise_error(Error::input_past_end);
     }
-    after_carriage_return_ = *byte == 0x0D;
+    // The LF of a CR LF pair is taken with its CR when it is there without a wait, so that a
+    // seekable input given back at the end starts after the pair; one that comes later, through
+    // a pipe, is dropped as it comes.
+    after_carriage_return_ = *byte == 0x0D && !handles_.take_input_byte_if(0x0A);
     switch (*byte) {
         case 0x00:
             return {KeyCode::Kind::beep, 0};  // the byte of Ctrl+2

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,8 @@ using testing_support::sample_card;
 using testing_support::start_program;
 using testing_support::TemporaryDirectory;
 using testing_support::with_sample_card;
+
+const std::string one_card_answers = testing_support::one_card;
 
 // Reads the descriptor into `into` until it holds `text` (true), the other end closes or the
 // time runs out (false).
@@ -249,7 +252,10 @@ TEST(RedirectedHandles, AnAnswersFileIsLeftJustAfterTheLastByteTaken) {
     const Case cases[] = {
         {"program end", "888\n\n\nn\n", "REST\n"},
         {"error report", "888\nA.TXT\n", "\n\nn\n"},
-        {"end on CR", "888\r\r\rn\r", "\nREST\n"},
+        {"end on CR", "888\r\r\rn\r", "REST\n"},
+        {"end on CR LF", "888\r\n\r\n\r\nn\r\n", "REST\n"},
+        // The last CR is the last byte of the first block read, its LF the first of the next.
+        {"CR LF across two blocks", std::string(4083, 'x') + "\r\n888\r\n\r\n\r\nn\r\n", "REST\n"},
         {"end of the input", "888\n", ""},
         {"a second card", "888\nun\n\no\ndeux\n\nN\n", std::string(5000, 'x')},
     };
@@ -273,6 +279,48 @@ TEST(RedirectedHandles, AnAnswersFileIsLeftJustAfterTheLastByteTaken) {
         ::close(input);
         ::close(output);
         EXPECT_EQ(read_file(answers), c.taken + c.rest);
+    }
+}
+
+// The line editor's beep is the byte 07h on standard output, as the reports are: with standard
+// output redirected it lands in the transcript, and the terminal, which still shows the screen,
+// stays silent. A zero byte beeps once; 300 characters beep at each group of 16 that would take
+// the line past 255.
+TEST(RedirectedHandles, TheEditorsBeepGoesWhereStandardOutputGoes) {
+    struct Case {
+        const char* name;
+        std::string answers;
+        long beeps;
+    };
+    const Case cases[] = {
+        {"a zero byte", std::string(1, '\0') + one_card_answers, 1},
+        {"300 characters", std::string(300, 'x') + "\n" + one_card_answers, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const auto answers = directory.path() / "answers";
+        const auto transcript = directory.path() / "transcript";
+        testing_support::write_file(answers, c.answers);
+        const int input = ::open(answers.c_str(), O_RDONLY | O_CLOEXEC);
+        const int output = ::open(transcript.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        int controller = -1;
+        int terminal = -1;
+        winsize size{25, 80, 0, 0};
+        ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, &size), 0);
+        const pid_t pid =
+            start_program(directory.path(), with_sample_card(), input, output, terminal);
+        ::close(terminal);
+        std::string screen;
+        read_until(controller, screen, "\x01never\x01");  // until the program lets go of it
+        EXPECT_EQ(exit_status_of(pid), 0);
+        ::close(controller);
+        ::close(input);
+        ::close(output);
+        const std::string written = read_file(transcript);
+        EXPECT_NE(written.find("fichier CARTE.CAR disponible"), std::string::npos) << written;
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\x07'), c.beeps);
+        EXPECT_EQ(std::count(screen.begin(), screen.end(), '\x07'), 0);
     }
 }
 
