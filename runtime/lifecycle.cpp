@@ -1,6 +1,7 @@
 #include "runtime/lifecycle.hpp"
 
 #include <exception>
+#include <string>
 
 #include "runtime/common/run_time_error.hpp"
 #include "runtime/termination.hpp"
@@ -11,14 +12,17 @@ namespace {
 
 // Close-all of the program end. A failure here raises a second error whose report follows the
 // first and names the same call; the failing file has left the table by then, so the next
-// round goes on with the others.
-void close_all_files(Termination& end) {
+// round goes on with the others. A failure of the host (a file that lost its name) is kept for
+// the outcome, the first one only.
+void close_all_files(Termination& end, std::string& host_failure) {
     for (;;) {
         try {
             end.close_all_files();
             return;
         } catch (const RunTimeError& error) {
             end.report_error(error.message_id);
+        } catch (const std::exception& failure) {
+            if (host_failure.empty()) host_failure = failure.what();
         }
     }
 }
@@ -52,7 +56,8 @@ ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialog
         way_out = WayOut::host_failure;
     }
 
-    close_all_files(end);
+    close_all_files(end, outcome.host_failure);
+    if (!outcome.host_failure.empty()) way_out = WayOut::host_failure;
     if (way_out != WayOut::host_termination && way_out != WayOut::host_failure)
         end.key_wait_if_due();
     end.hand_back_screen();

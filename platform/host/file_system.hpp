@@ -64,6 +64,10 @@ public:
     // True when the handle is a device (bytes go out as they come, nothing to seek or cut)
     // rather than a disk file.
     virtual bool is_character_device(FileHandle handle) const = 0;
+    // True when the file no longer has a name in any directory: it, or its directory, was
+    // removed (or something else put in its place) while it was open, so what is written to it
+    // reaches no file that anyone can find.
+    virtual bool unnamed(FileHandle handle) const = 0;
     // One system write of all the bytes; what was written stays written when it fails.
     virtual WriteResult write(FileHandle handle, std::span<const std::uint8_t> bytes) = 0;
     // Cuts the file at its current position.

@@ -181,6 +181,11 @@ bool HostFiles::is_character_device(FileHandle handle) const {
     return !S_ISREG(status.st_mode);
 }
 
+bool HostFiles::unnamed(FileHandle handle) const {
+    struct stat status {};
+    return ::fstat(handle, &status) == 0 && status.st_nlink == 0;
+}
+
 WriteResult HostFiles::write(FileHandle handle, std::span<const std::uint8_t> bytes) {
     WriteResult result;
     while (result.written < bytes.size()) {

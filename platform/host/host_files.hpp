@@ -53,6 +53,7 @@ public:
 
     bool writable_by_owner(FileHandle handle) const override;
     bool is_character_device(FileHandle handle) const override;
+    bool unnamed(FileHandle handle) const override;
     WriteResult write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
     std::optional<FileFailure> truncate(FileHandle handle) override;
     std::optional<FileFailure> close(FileHandle handle) override;

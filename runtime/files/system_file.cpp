@@ -1,5 +1,7 @@
 #include "runtime/files/system_file.hpp"
 
+#include <stdexcept>
+
 #include "runtime/common/run_time_error.hpp"
 #include "runtime/files/file_failures.hpp"
 
@@ -55,13 +57,27 @@ void SystemFile::flush() {
     fill_ = 0;
     if (count == 0) return;
     const auto result = files_.write(handle_, std::span(buffer_.data(), count));
-    if (result.written == count) return;
+    if (result.written == count) {
+        check_still_named();
+        return;
+    }
     // A full disk keeps what fitted and ends the file; the error follows its release.
     if (!result.failure || *result.failure == platform::FileFailure::no_space) {
         release();
         raise_error(character_device_ ? Error::device_io_error : Error::disk_full);
     }
     raise_error(write_failure_error(*result.failure, character_device_));
+}
+
+// The dialogue has no error for a file that was written in full to nowhere, so this is the
+// host's failure: the program ends with one line that says what became of the bits, not with
+// "disponible".
+void SystemFile::check_still_named() const {
+    if (character_device_ || !files_.unnamed(handle_)) return;
+    const std::size_t last_separator = name_.find_last_of("\\/:");
+    throw std::runtime_error(name_.substr(last_separator + 1) +
+                             ": the file was removed while it was written (it, or its "
+                             "directory, was deleted or replaced): what was read is not on disk");
 }
 
 void SystemFile::close() {

@@ -36,6 +36,8 @@ public:
 
 private:
     void flush();
+    // Throws std::runtime_error naming the file when a disk file has lost its name.
+    void check_still_named() const;
     void release();  // closes the handle, whatever it reports
 
     platform::FileSystem& files_;

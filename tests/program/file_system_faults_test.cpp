@@ -2,6 +2,7 @@
 // local disk would report at a write, they report only at the close, or never get done.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/faulty_file_system.hpp"
@@ -12,6 +13,7 @@ namespace {
 
 using testing_support::FaultyFileSystem;
 using testing_support::one_card;
+using testing_support::PtySession;
 using testing_support::read_file;
 using testing_support::run_redirected;
 using testing_support::sample_card;
@@ -31,6 +33,44 @@ TEST(FileSystemFaults, AFullDiskToldAtTheCloseIsDiskFull) {
             << result.output;
         // Every byte reached the file before the close said otherwise.
         EXPECT_EQ(read_file(disk.path() / "CARTE.CAR"), read_file(sample_card()));
+    }
+}
+
+// Between the file's name and the reading, its directory goes, or a directory takes its name:
+// the bits would be written to a file that nobody can find. One line says so, with status 2,
+// instead of "disponible".
+TEST(FileSystemFaults, AFileThatLosesItsNameBeforeTheReadingEndsTheProgram) {
+    struct Case {
+        const char* what;
+        void (*change)(const std::filesystem::path& work);
+    };
+    const Case cases[] = {
+        {"the working directory removed",
+         [](const std::filesystem::path& work) { std::filesystem::remove_all(work); }},
+        {"a directory in the file's place",
+         [](const std::filesystem::path& work) {
+             std::filesystem::remove(work / "CARTE.CAR");
+             std::filesystem::create_directory(work / "CARTE.CAR");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory directory;
+        const auto work = directory.path() / "work";
+        std::filesystem::create_directory(work);
+        PtySession terminal(work, with_sample_card());
+        ASSERT_TRUE(terminal.wait_for_text("): ?"));
+        terminal.type("888\r\r");
+        ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
+        ASSERT_TRUE(std::filesystem::exists(work / "CARTE.CAR"));
+        c.change(work);
+        terminal.type("\r");
+        EXPECT_EQ(terminal.wait_for_exit(), 2);
+        const std::string screen = terminal.screen_text();
+        EXPECT_NE(screen.find("torvelin: CARTE.CAR: the file was removed while it was written"),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("disponible"), std::string::npos) << screen;
     }
 }
 

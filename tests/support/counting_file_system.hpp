@@ -35,6 +35,7 @@ public:
     bool is_character_device(platform::FileHandle handle) const override {
         return host_.is_character_device(handle);
     }
+    bool unnamed(platform::FileHandle handle) const override { return host_.unnamed(handle); }
     platform::WriteResult write(platform::FileHandle handle,
                                 std::span<const std::uint8_t> bytes) override {
         write_sizes.push_back(bytes.size());
