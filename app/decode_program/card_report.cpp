@@ -181,65 +181,47 @@ void write_raw_fields(std::string& out, const CardRecord& record, Words words) {
     }
 }
 
-std::string json_range(BitRange range) {
-    return "{\"first\":" + std::to_string(range.first) + ",\"last\":" + std::to_string(range.last) +
-           "}";
+Json json_range(BitRange range) {
+    return {{"first", range.first}, {"last", range.last}};
 }
 
-template <typename T>
-std::string json_optional(const std::optional<T>& value) {
-    if (!value) return "null";
-    if constexpr (std::is_same_v<T, bool>)
-        return *value ? "true" : "false";
-    else
-        return std::to_string(*value);
-}
-
-void write_json_contents(std::string& out, const FirstGenerationContents& contents) {
-    out += ",\"check_words\":[";
+void add_json_contents(Json& out, const FirstGenerationContents& contents) {
+    Json& words = out["check_words"] = Json::array();
     for (const decode::CheckWord& word : contents.check_words) {
-        if (word.word > 1) out += ",";
-        out += "{\"word\":" + std::to_string(word.word) +
-               ",\"check_bits\":" + json_range(word.check_bits) +
-               ",\"counted_bits\":" + json_range(word.counted_bits) +
-               ",\"stored\":" + std::to_string(word.stored) +
-               ",\"found\":" + std::to_string(word.found) +
-               ",\"correct\":" + (word.correct() ? "true" : "false") + "}";
+        words.push_back({{"word", word.word},
+                         {"check_bits", json_range(word.check_bits)},
+                         {"counted_bits", json_range(word.counted_bits)},
+                         {"stored", word.stored},
+                         {"found", word.found},
+                         {"correct", word.correct()}});
     }
-    out += "]";
     const decode::FaceValue& face = contents.face_value;
-    out += ",\"value_code\":" + std::to_string(face.code);
-    out += ",\"face_value\":" + json_optional(face.units);
-    out += ",\"face_value_said\":" +
-           (face.said.empty() ? std::string("null") : json_string(face.said));
+    out["value_code"] = face.code;
+    out["face_value"] = json_optional(face.units);
+    out["face_value_said"] = face.said.empty() ? Json(nullptr) : Json(std::string(face.said));
     const decode::UnitsArea& units = contents.units;
-    out += ",\"ones\":" + std::to_string(units.ones);
-    out += ",\"units_used\":" + json_optional(units.used);
-    out += ",\"units_left\":" + json_optional(units.left);
-    out += ",\"used_up_mark\":" + std::to_string(contents.mark);
-    out += ",\"used_up\":" + json_optional(contents.used_up);
-    out += ",\"failed_rules\":[";
-    for (std::size_t i = 0; i < contents.failed_rules.size(); ++i) {
-        const decode::Rule rule = contents.failed_rules[i];
-        if (i > 0) out += ",";
-        out += "{\"rule\":" + json_string(rule_name(rule)) +
-               ",\"text\":" + json_string(rule_explanation(contents, rule, Words::english())) + "}";
+    out["ones"] = units.ones;
+    out["units_used"] = json_optional(units.used);
+    out["units_left"] = json_optional(units.left);
+    out["used_up_mark"] = contents.mark;
+    out["used_up"] = json_optional(contents.used_up);
+    Json& rules = out["failed_rules"] = Json::array();
+    for (const decode::Rule rule : contents.failed_rules) {
+        rules.push_back(
+            {{"rule", std::string(rule_name(rule))}, {"text", rule_explanation(contents, rule, Words::english())}});
     }
-    out += "]";
 }
 
-void write_json_raw_fields(std::string& out, const CardRecord& record) {
-    out += ",\"not_certain\":[";
-    for (std::size_t i = 0; i < record.raw_fields.size(); ++i) {
-        const decode::RawField& raw = record.raw_fields[i];
-        if (i > 0) out += ",";
-        out += "{\"field\":" + json_string(raw.field->name) + ",\"ranges\":[" +
-               json_range(raw.field->bits);
-        if (raw.field->more_bits.size() > 0) out += "," + json_range(raw.field->more_bits);
-        out += "],\"bits\":" + json_string(raw.bits) + ",\"said\":" + json_string(raw.field->said) +
-               "}";
+void add_json_raw_fields(Json& out, const CardRecord& record) {
+    Json& fields = out["not_certain"] = Json::array();
+    for (const decode::RawField& raw : record.raw_fields) {
+        Json ranges = Json::array({json_range(raw.field->bits)});
+        if (raw.field->more_bits.size() > 0) ranges.push_back(json_range(raw.field->more_bits));
+        fields.push_back({{"field", std::string(raw.field->name)},
+                          {"ranges", ranges},
+                          {"bits", raw.bits},
+                          {"said", std::string(raw.field->said)}});
     }
-    out += "]";
 }
 
 }  // namespace
@@ -263,16 +245,18 @@ std::string card_report_json(const std::string& file, const CardRecord& record) 
     for (int byte = 1; byte <= decode::card_byte_count; ++byte)
         hex += hex_byte(decode::card_byte(record.bits, byte));
 
-    std::string out = "{\"file\":" + json_string(file) + ",\"bits\":\"" + bits + "\",\"hex\":\"" +
-                      hex + "\",\"kind\":" + json_string(kind_name(record.kind)) +
-                      ",\"kind_text\":" + json_string(kind_text(record, Words::english())) +
-                      ",\"family\":" + std::to_string(record.family) +
-                      ",\"consistent\":" + (record.consistent() ? "true" : "false");
+    Json out = {{"file", file},
+                {"bits", bits},
+                {"hex", hex},
+                {"kind", std::string(kind_name(record.kind))},
+                {"kind_text", kind_text(record, Words::english())},
+                {"family", record.family},
+                {"consistent", record.consistent()}};
     if (record.contents) {
-        write_json_contents(out, *record.contents);
-        write_json_raw_fields(out, record);
+        add_json_contents(out, *record.contents);
+        add_json_raw_fields(out, record);
     }
-    return out + "}\n";
+    return json_text(out) + "\n";
 }
 
 }  // namespace torvelin::app::decode_program

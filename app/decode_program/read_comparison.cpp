@@ -89,37 +89,37 @@ std::string comparison_text(const ComparedRead& first, const ComparedRead& secon
 
 std::string comparison_json(const ComparedRead& first, const ComparedRead& second) {
     const auto read_json = [](const ComparedRead& read) {
-        return "{\"file\":" + json_string(read.file) +
-               ",\"kind\":" + json_string(kind_name(read.record.kind)) +
-               ",\"consistent\":" + (read.record.consistent() ? "true" : "false") + "}";
+        return Json{{"file", read.file},
+                    {"kind", std::string(kind_name(read.record.kind))},
+                    {"consistent", read.record.consistent()}};
     };
     const std::vector<decode::BitDifference> differences =
         decode::compare_reads(first.record.bits, second.record.bits);
     const bool named = fields_apply(first, second);
-    std::string out = "{\"first\":" + read_json(first) + ",\"second\":" + read_json(second) +
-                      ",\"agree\":" + (differences.empty() ? "true" : "false") +
-                      ",\"differences\":[";
-    for (std::size_t i = 0; i < differences.size(); ++i) {
-        const decode::BitDifference& difference = differences[i];
-        if (i > 0) out += ",";
-        out += "{\"bit\":" + std::to_string(difference.bit) +
-               ",\"line\":" + std::to_string(difference.place.line) +
-               ",\"group\":" + std::to_string(difference.place.group) +
-               ",\"position\":" + std::to_string(difference.place.position) + ",\"first\":\"" +
-               (difference.first_read ? "1" : "0") + "\",\"second\":\"" +
-               (difference.first_read ? "0" : "1") + "\"";
+    Json listed = Json::array();
+    for (const decode::BitDifference& difference : differences) {
+        Json item = {{"bit", difference.bit},
+                     {"line", difference.place.line},
+                     {"group", difference.place.group},
+                     {"position", difference.place.position},
+                     {"first", difference.first_read ? "1" : "0"},
+                     {"second", difference.first_read ? "0" : "1"},
+                     {"field", nullptr},
+                     {"field_certain", nullptr},
+                     {"counted_by_word", nullptr}};
         if (named) {
-            out += ",\"field\":" + json_string(difference.field->name) +
-                   ",\"field_certain\":" + (difference.field->certain ? "true" : "false") +
-                   ",\"counted_by_word\":" +
-                   (difference.counted_by_word > 0 ? std::to_string(difference.counted_by_word)
-                                                   : std::string("null"));
-        } else {
-            out += ",\"field\":null,\"field_certain\":null,\"counted_by_word\":null";
+            item["field"] = std::string(difference.field->name);
+            item["field_certain"] = difference.field->certain;
+            if (difference.counted_by_word > 0)
+                item["counted_by_word"] = difference.counted_by_word;
         }
-        out += "}";
+        listed.push_back(item);
     }
-    return out + "]}\n";
+    const Json out = {{"first", read_json(first)},
+                      {"second", read_json(second)},
+                      {"agree", differences.empty()},
+                      {"differences", listed}};
+    return json_text(out) + "\n";
 }
 
 }  // namespace torvelin::app::decode_program
