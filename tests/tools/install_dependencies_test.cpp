@@ -56,7 +56,8 @@ InstallRun run_install_dependencies(const std::string& uid, bool with_sudo,
 }
 
 const std::string build_packages_installed =
-    "cmake\nninja-build\ng++\npkg-config\nlibncurses-dev\nlibftdi1-dev\nscdoc\ndpkg-dev\nfile\n"
+    "cmake\nninja-build\ng++\npkg-config\nlibncurses-dev\nlibftdi1-dev\nnlohmann-json3-dev\nscdoc\n"
+    "dpkg-dev\nfile\n"
     "man-db\ngettext\n";
 
 TEST(InstallDependencies, InstallsOnlyWhatBuildingNeedsUnlessAskedForTheTests) {
