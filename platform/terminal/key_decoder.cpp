@@ -36,7 +36,7 @@ std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes) {
 }
 
 bool KeyDecoder::holds_partial_sequence() const {
-    return held_kind_ != Held::nothing || character_.pending();
+    return held_kind_ != Held::nothing;
 }
 
 std::vector<KeyEvent> KeyDecoder::force() {

@@ -25,9 +25,13 @@ public:
     explicit KeyDecoder(const std::string& terminal_type, const std::string& charset = "UTF-8");
 
     // The keys completed by these bytes, in order. Bytes that may begin a longer sequence (a lone
-    // Esc) stay held until more bytes come or force() is called.
+    // Esc) stay held until more bytes come or force() is called; the first bytes of a character
+    // stay held until its last comes, or a byte that cannot continue it.
     std::vector<KeyEvent> feed(std::string_view bytes);
-    // True while held bytes wait for the rest of a sequence.
+    // True while held bytes wait for the rest of an escape sequence, the wait after which
+    // force() takes them as they stand. A character's bytes are not waited for that way: a
+    // character split by a slow link is one key however late its last byte comes, while an Esc
+    // must not wait for ever for what may never follow it.
     bool holds_partial_sequence() const;
     // How long to wait for the rest of a sequence before force(): long enough for a sequence that
     // a slow link splits, short enough that Esc on its own does not feel late.

@@ -305,6 +305,30 @@ TEST(KeyDecoder, LoneEscWaitsForTheRestOfASequence) {
     EXPECT_FALSE(decoder.holds_partial_sequence());
 }
 
+// The first bytes of a character are not an escape sequence: no wait runs out on them, and the
+// character is one key however late its last byte comes.
+TEST(KeyDecoder, ACharacterSplitAcrossReadsWaitsForItsLastByte) {
+    struct Case {
+        std::string first;
+        std::string last;
+        KeyEvent key;
+    };
+    const Case cases[] = {
+        {"\xC3", "\xA9", {Key::character, 0x82}},                          // é
+        {"\xE2\x94", "\x80", {Key::character, 0xC4}},                      // a box line
+        {"\x1B\xC3", "\xA9", {Key::character, 0x82, false, false, true}},  // Alt+é
+    };
+    KeyDecoder decoder("xterm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_TRUE(decoder.feed(c.first).empty());
+        EXPECT_FALSE(decoder.holds_partial_sequence());
+        const std::vector<KeyEvent> keys = decoder.feed(c.last);
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0], c.key);
+    }
+}
+
 TEST(KeyDecoder, APasteLongerThanTheDecoderBufferLosesNothing) {
     KeyDecoder decoder("xterm");
     std::string paste;

@@ -114,6 +114,24 @@ TEST(TerminalKeyboard, TypedKeysArriveDecodedALoneEscAfterTheWait) {
     EXPECT_EQ(received.keys, expected);
 }
 
+// A character whose bytes come further apart than the Esc wait is still typed. A lone Esc typed
+// on a second terminal at the same time tells when the wait has run out: it arrives only then.
+TEST(TerminalKeyboard, ACharacterSplitLongerThanTheEscWaitIsOneKey) {
+    Pty pty;
+    Pty other;
+    Received received;
+    Received waited;
+    TerminalKeyboard keyboard(pty.terminal, "xterm", received.on_keys(), received.on_end(), [] {});
+    TerminalKeyboard clock(other.terminal, "xterm", waited.on_keys(), waited.on_end(), [] {});
+    pty.type("\xC3");
+    other.type("\x1B");
+    ASSERT_TRUE(waited.wait_for(1));
+    pty.type("\xA9");
+    ASSERT_TRUE(received.wait_for(1));
+    std::lock_guard lock(received.mutex);
+    EXPECT_EQ(received.keys, (std::vector<KeyEvent>{{Key::character, 0x82}}));
+}
+
 TEST(TerminalKeyboard, AClosedTerminalEndsTheInput) {
     Pty pty;
     Received received;
