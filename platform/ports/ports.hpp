@@ -22,6 +22,10 @@ public:
     // found about the addresses typed (a typed address where no port is, and the ports there are).
     virtual std::string findings() const { return {}; }
 
+    // Whether nothing but a look tells that a port answers at the base (raw port I/O, where an
+    // empty bus reads as a port would): it must then be seen to answer before it is read.
+    virtual bool needs_answer_check(std::uint16_t /*base*/) const { return false; }
+
     // Whether the program drives, through its driver, the parallel port parportN (the port at
     // the typed address, or the one named): the printer on that port cannot print meanwhile.
     virtual bool drives_parallel_port(int /*number*/) const { return false; }

@@ -17,6 +17,9 @@ public:
 
     void expect_base(std::uint16_t base) override { behind_->expect_base(base); }
     std::string findings() const override { return behind_->findings(); }
+    bool needs_answer_check(std::uint16_t base) const override {
+        return behind_->needs_answer_check(base);
+    }
     bool drives_parallel_port(int number) const override {
         return behind_->drives_parallel_port(number);
     }

@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,14 +66,31 @@ std::size_t line_count(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// What the program logged is what reached the pins, then the card's power-down as the program
-// lets the port go, and the dump is the card.
-void expect_card_read(const DoubleRun& run, const testing_support::RedirectedResult& result) {
+// What raw port I/O does at a base before it reads there: two patterns written to the data
+// register and read back, then the card left unpowered.
+std::string answer_check_at(unsigned base) {
+    std::string lines;
+    for (const char* access :
+         {"W %04X AA\n", "R %04X AA\n", "W %04X 51\n", "R %04X 51\n", "W %04X 00\n"}) {
+        char line[16];
+        std::snprintf(line, sizeof line, access, base);
+        lines += line;
+    }
+    return lines;
+}
+
+// What the program logged is what reached the pins (after the look at whether the port answers,
+// where it makes one), then the card's power-down as the program lets the port go, and the dump
+// is the card.
+void expect_card_read(const DoubleRun& run, const testing_support::RedirectedResult& result,
+                      std::optional<unsigned> answer_checked_base = std::nullopt) {
     EXPECT_EQ(result.exit_status, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(read_file(run.dump()), read_file(sample_card()));
     const auto accesses = run.pin_accesses();
-    EXPECT_EQ(line_count(accesses), 515u + 257u + 1u);
+    const std::string check = answer_checked_base ? answer_check_at(*answer_checked_base) : "";
+    EXPECT_EQ(accesses.substr(0, check.size()), check);
+    EXPECT_EQ(line_count(accesses), line_count(check) + 515u + 257u + 1u);
     const std::string logged = lines_starting(read_file(run.port_log), {"W ", "R "});
     // "W 0378 " of the last write, the data register of the port read.
     const std::string data_register = logged.substr(logged.rfind("W "), 7);
@@ -96,7 +115,7 @@ TEST(ParallelPortProgram, ReadsTheCardThroughTheNamedDeviceAndThroughPortIo) {
         const auto result = run_redirected(
             run.directory.path(), run.environment("/dev/port,devport" + card_option(), "devport"),
             one_card);
-        expect_card_read(run, result);
+        expect_card_read(run, result, 888);
     }
 }
 
@@ -459,11 +478,12 @@ TEST_F(ListedPorts, AWrongAddressIsNamedWithThePortsThereAre) {
         << bare.errors;
 }
 
-// devport reaches a parallel port's registers only: at a listed, standard or named base.
+// devport reaches a parallel port's registers only: at a listed, standard or named base typed as
+// it is, once a port is seen to answer there.
 TEST_F(ListedPorts, DevportReachesTheParallelBasesOnly) {
     listings.list_ioports(
-        "0000-0cf7 : PCI Bus 0000:00\n  0064-0064 : keyboard\n"
-        "d000-dfff : PCI Bus 0000:02\n  d010-d017 : parport1\n");
+        "0000-0cf7 : PCI Bus 0000:00\n  0064-0064 : keyboard\n  02f8-02ff : serial\n"
+        "  0378-037a : parport0\nd000-dfff : PCI Bus 0000:02\n  d010-d017 : parport1\n");
     struct Case {
         std::string typed;
         unsigned base;
@@ -471,7 +491,7 @@ TEST_F(ListedPorts, DevportReachesTheParallelBasesOnly) {
     };
     const Case cases[] = {{"53264", 53264, {}},
                           {"&H278", 632, {}},
-                          {"59392", 59392, {{"TORVELIN_DEVPORT_BASES", "0x2F8,0xE800"}}}};
+                          {"59392", 59392, {{"TORVELIN_DEVPORT_BASES", "0xE800"}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         DoubleRun each;
@@ -480,24 +500,77 @@ TEST_F(ListedPorts, DevportReachesTheParallelBasesOnly) {
         env.insert(c.extra.begin(), c.extra.end());
         const auto result = run_redirected(each.directory.path(), env, c.typed + "\n\n\nn\n", {},
                                            {}, listings.in_child());
-        expect_card_read(each, result);
+        expect_card_read(each, result, c.base);
     }
 
-    // Typed 100 (64h, the keyboard controller): not one access, no card, and the line at the end.
-    const auto result =
-        run_redirected(run.directory.path(),
-                       run.environment("/dev/port,devport,base=100" + card_option(), "devport"),
-                       "100\n\n\n", {}, {}, listings.in_child());
-    EXPECT_NE(result.output.find("CARTE NON DETECTEE"), std::string::npos);
-    EXPECT_EQ(run.pin_accesses(), "");
-    EXPECT_EQ(read_file(run.port_log), "W 0064 00\nR 0065 00\n");
-    EXPECT_NE(
-        result.errors.find("torvelin: no parallel port at 100 (64h); devport reaches only the "
-                           "standard bases 956 (3BCh), 888 (378h), 632 (278h), the parport "
-                           "ranges D010-D017 of /proc/ioports (TORVELIN_DEVPORT_BASES="
-                           "ADDRESS,... adds others)\n"),
-        std::string::npos)
-        << result.errors;
+    // Typed 100 (64h, the keyboard controller), or 889 and 890, beside the port at 888: not one
+    // access, no card, and the line at the end.
+    for (const unsigned typed : {100u, 889u, 890u}) {
+        SCOPED_TRACE(typed);
+        DoubleRun each;
+        const auto result = run_redirected(
+            each.directory.path(),
+            each.environment("/dev/port,devport,base=" + std::to_string(typed) + card_option(),
+                             "devport"),
+            std::to_string(typed) + "\n\n\n", {}, {}, listings.in_child());
+        EXPECT_NE(result.output.find("CARTE NON DETECTEE"), std::string::npos);
+        EXPECT_EQ(each.pin_accesses(), "");
+        char log[64];
+        std::snprintf(log, sizeof log, "W %04X 00\nR %04X 00\n", typed, typed + 1);
+        EXPECT_EQ(read_file(each.port_log), log);
+        EXPECT_EQ(result.errors,
+                  "torvelin: no parallel port at " + std::to_string(typed) + " (" +
+                      (typed == 100   ? "64"
+                       : typed == 889 ? "379"
+                                      : "37A") +
+                      "h); this machine has parport0 at 888 (378h), parport1 at 53264 (D010h) in "
+                      "/proc/ioports, besides the standard bases 956 (3BCh), 888 (378h), 632 "
+                      "(278h)\n");
+    }
+}
+
+// A named base that may reach another device is refused before the first screen.
+TEST_F(ListedPorts, DevportRefusesANamedBaseThatAnotherDeviceHolds) {
+    listings.list_ioports("0000-0cf7 : PCI Bus 0000:00\n  02f8-02ff : serial\n");
+    struct Case {
+        const char* named;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"0x64", "100 (64h) lies among the PC's own controllers (0h-FFh), never a parallel port"},
+        {"0xCF8",
+         "3320 (CF8h) reaches the PCI configuration ports (CF8h-CFFh), never a parallel port"},
+        {"0xD010,760",
+         "760 (2F8h) is held by serial (02F8-02FF in /proc/ioports), never a parallel port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        DoubleRun each;
+        Environment env = each.environment("/dev/port,devport" + card_option(), "devport");
+        env["TORVELIN_DEVPORT_BASES"] = c.named;
+        const auto result =
+            run_redirected(each.directory.path(), env, one_card, {}, {}, listings.in_child());
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "torvelin: TORVELIN_DEVPORT_BASES: " + std::string(c.line) + "\n");
+        EXPECT_EQ(each.pin_accesses(), "");
+    }
+}
+
+// At a base where no port answers (an empty bus reads FFh), raw port I/O would read a card of
+// ones: the look at the data register finds no port, and the program stops before any file.
+TEST(ParallelPortProgram, DevportWhereNoPortAnswersStopsAfterTheAddress) {
+    DoubleRun run;
+    const auto result = run_redirected(
+        run.directory.path(),
+        run.environment("/dev/port,devport,base=632" + card_option(), "devport"), one_card);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.output.find("nom du fichier"), std::string::npos) << result.output;
+    EXPECT_EQ(result.errors,
+              "torvelin: no parallel port answers at 888 (378h) (AAh written to its data register "
+              "read back as FFh)\n");
+    EXPECT_EQ(read_file(run.port_log), "W 0378 AA\nR 0378 FF\nW 0378 00\n");
+    EXPECT_FALSE(std::filesystem::exists(run.dump()));
 }
 
 // In a chroot whose root is a plain directory, not a mount point, the listings cannot be made

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/ports/choice/reader_backend.hpp"
 #include "platform/ports/logged_ports.hpp"
 #include "platform/ports/paced_ports.hpp"
+#include "platform/ports/parallel/answer_checked_ports.hpp"
 #include "platform/ports/parallel/devport_ports.hpp"
 #include "platform/ports/parallel/parallel_bases.hpp"
 #include "platform/ports/parallel/parport_auto.hpp"
@@ -41,7 +43,7 @@ struct Backend {
 // What the choice needs beyond its own text.
 struct BackendSettings {
     ClaimWait wait;
-    std::vector<std::uint16_t> devport_bases;  // TORVELIN_DEVPORT_BASES
+    std::optional<ParallelBases> devport_bases;  // with TORVELIN_DEVPORT_BASES, for devport
 };
 
 Backend make_backend(std::string_view choice, const BackendSettings& settings) {
@@ -52,8 +54,7 @@ Backend make_backend(std::string_view choice, const BackendSettings& settings) {
         return {find_parallel_ports("/proc/sys/dev/parport", "/dev", wait), true};
     }
     if (choice == "devport") {
-        ParallelBases bases(parport_ranges("/proc/ioports"), settings.devport_bases);
-        return {std::make_unique<DevportPorts>("/dev/port", std::move(bases)), true};
+        return {std::make_unique<DevportPorts>("/dev/port", *settings.devport_bases), true};
     }
     if (choice.starts_with(ppdev)) {
         const std::string device(choice.substr(ppdev.size()));
@@ -115,7 +116,8 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
     BackendSettings settings{{std::chrono::seconds(2), std::move(stop_waiting)}, {}};
     if (choice == "devport") {
         settings.devport_bases = naming_variable("TORVELIN_DEVPORT_BASES", [&] {
-            return named_bases(lookup(environment, "TORVELIN_DEVPORT_BASES"));
+            return ParallelBases(io_ranges("/proc/ioports"),
+                                 named_bases(lookup(environment, "TORVELIN_DEVPORT_BASES")));
         });
     }
     Backend backend{make_reader_ports(choice, environment), true};
@@ -134,7 +136,7 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
             return std::make_unique<LoggedPorts>(std::move(ports), std::string(log));
         });
     }
-    return ports;
+    return std::make_unique<AnswerCheckedPorts>(std::move(ports));
 }
 
 }  // namespace torvelin::platform

@@ -50,26 +50,38 @@ void DevportPorts::note_data_written(std::uint16_t base, std::uint8_t value) {
 }
 
 void DevportPorts::expect_base(std::uint16_t base) {
-    if (!bases_.is_base(base)) refused_bases_.insert(base);
+    base_.reset();
+    if (bases_.is_base(base)) {
+        base_ = base;
+    } else {
+        refused_bases_.insert(base);
+    }
 }
 
 std::string DevportPorts::findings() const {
     if (refused_bases_.empty()) return {};
-    return "no parallel port " + typed_addresses_text(refused_bases_) + "; devport reaches only " +
-           bases_.description() + " (TORVELIN_DEVPORT_BASES=ADDRESS,... adds others)";
+    return "no parallel port " + typed_addresses_text(refused_bases_) + "; " + bases_.description();
+}
+
+std::optional<ParallelRegister> DevportPorts::register_at_base(std::uint16_t port) const {
+    return base_ ? register_at(*base_, port) : std::nullopt;
 }
 
 void DevportPorts::write(std::uint16_t port, std::uint8_t value) {
-    if (!bases_.reaches(port)) {
-        // The data register is written first: its port is the base the operator typed.
-        refused_bases_.insert(port);
-        return;
+    if (!register_at_base(port)) {
+        // The data register is written first: its port is the base the operator means.
+        if (!bases_.is_base(port)) {
+            base_.reset();
+            refused_bases_.insert(port);
+            return;
+        }
+        base_ = port;
     }
     for (;;) {
         errno = 0;
         const ssize_t done = ::pwrite(fd_, &value, 1, port);
         if (done == 1) {
-            if (bases_.is_base(port)) note_data_written(port, value);
+            if (port == *base_) note_data_written(port, value);
             return;
         }
         if (done < 0 && errno == EINTR) continue;
@@ -78,7 +90,7 @@ void DevportPorts::write(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t DevportPorts::read(std::uint16_t port) {
-    if (!bases_.reaches(port)) return 0x00;
+    if (!register_at_base(port)) return 0x00;
     for (;;) {
         std::uint8_t value = 0;
         errno = 0;

@@ -1,6 +1,7 @@
 #include "platform/ports/parallel/parallel_bases.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -16,61 +17,148 @@ constexpr std::uint16_t standard_bases[] = {0x3BC, 0x378, 0x278};
 // The status and control registers of a base must be port numbers too.
 constexpr unsigned last_base = 0xFFFD;
 
-std::string range_text(const ParallelBases::Range& range) {
+// Port ranges that no parallel port ever has: the PC's own controllers (DMA, interrupts, timer,
+// keyboard, real-time clock) and the PCI configuration ports.
+struct Reserved {
+    unsigned first;
+    unsigned last;
+    const char* what;
+};
+constexpr Reserved reserved_ranges[] = {
+    {0x0000, 0x00FF, "lies among the PC's own controllers (0h-FFh)"},
+    {0x0CF8, 0x0CFF, "reaches the PCI configuration ports (CF8h-CFFh)"},
+};
+
+// "parport0", not "parport0 (ecr)": the name of a port's main ranges.
+bool is_port_name(std::string_view name) {
+    constexpr std::string_view prefix = "parport";
+    return name.size() > prefix.size() && name.starts_with(prefix) &&
+           std::all_of(name.begin() + prefix.size(), name.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A bus window ("PCI Bus 0000:02") or a PCI device's own range ("0000:03:00.0") passes its ports
+// on to the driver that takes them; only a driver's range holds them.
+bool is_driver_name(std::string_view name) {
+    if (name.starts_with("PCI Bus")) return false;
+    unsigned domain = 0;
+    unsigned bus = 0;
+    unsigned slot = 0;
+    unsigned function = 0;
+    int length = 0;
+    const std::string text(name);
+    return !(std::sscanf(text.c_str(), "%x:%x:%x.%x%n", &domain, &bus, &slot, &function, &length) ==
+                 4 &&
+             static_cast<std::size_t>(length) == text.size());
+}
+
+std::string range_text(const IoRange& range) {
     char text[16];
     std::snprintf(text, sizeof text, "%04X-%04X", unsigned{range.first}, unsigned{range.last});
     return text;
 }
 
+// Why a named base may not be driven, or empty when it may.
+std::string refusal(std::uint16_t base, const std::vector<IoRange>& ranges) {
+    const unsigned last = base + 2u;
+    for (const Reserved& reserved : reserved_ranges) {
+        if (base <= reserved.last && last >= reserved.first) return reserved.what;
+    }
+    for (const IoRange& range : ranges) {
+        if (range.leaf && is_driver_name(range.name) && base <= range.last && last >= range.first)
+            return "is held by " + range.name + " (" + range_text(range) + " in /proc/ioports)";
+    }
+    return {};
+}
+
 }  // namespace
 
+ParallelBases::ParallelBases(const std::vector<IoRange>& ranges, std::vector<std::uint16_t> named)
+    : named_(std::move(named)) {
+    for (const IoRange& range : ranges) {
+        if (!is_port_name(range.name)) continue;
+        const auto port = std::find_if(listed_.begin(), listed_.end(),
+                                       [&](const ListedPort& p) { return p.name == range.name; });
+        if (port == listed_.end()) {
+            listed_.push_back({range.name, range.first});
+        } else {
+            port->base = std::min(port->base, range.first);
+        }
+    }
+    // A port that lists no registers of its own (zeros, for a reader without the right to see
+    // them) has no base here.
+    std::erase_if(listed_, [&](const ListedPort& port) {
+        return std::none_of(ranges.begin(), ranges.end(), [&](const IoRange& range) {
+            return range.name == port.name && range.first == port.base &&
+                   range.last >= port.base + 2u;
+        });
+    });
+    for (const std::uint16_t base : named_) {
+        if (std::any_of(listed_.begin(), listed_.end(),
+                        [base](const ListedPort& port) { return port.base == base; }))
+            continue;
+        if (const std::string why = refusal(base, ranges); !why.empty())
+            throw SetupError(port_address_text(base) + " " + why + ", never a parallel port");
+    }
+}
+
 bool ParallelBases::is_base(std::uint16_t base) const {
-    if (base > last_base) return false;
-    const auto holds = [base](const Range& range) {
-        return range.first <= base && base + 2u <= range.last;
-    };
     return std::find(std::begin(standard_bases), std::end(standard_bases), base) !=
                std::end(standard_bases) ||
            std::find(named_.begin(), named_.end(), base) != named_.end() ||
-           std::any_of(listed_.begin(), listed_.end(), holds);
-}
-
-bool ParallelBases::reaches(std::uint16_t port) const {
-    for (unsigned offset = 0; offset <= 2 && offset <= port; ++offset) {
-        if (is_base(static_cast<std::uint16_t>(port - offset))) return true;
-    }
-    return false;
+           std::any_of(listed_.begin(), listed_.end(),
+                       [base](const ListedPort& port) { return port.base == base; });
 }
 
 std::string ParallelBases::description() const {
-    std::string text = "the standard bases";
+    std::string standard = "the standard bases";
     for (const std::uint16_t base : standard_bases) {
-        text += (base == standard_bases[0] ? " " : ", ") + port_address_text(base);
+        standard += (base == standard_bases[0] ? " " : ", ") + port_address_text(base);
     }
-    if (!listed_.empty()) {
-        text += ", the parport ranges";
-        for (const Range& range : listed_) text += " " + range_text(range);
-        text += " of /proc/ioports";
+    std::string text;
+    if (listed_.empty()) {
+        text = "/proc/ioports lists no parallel port on this machine, which leaves " + standard;
+    } else {
+        text = "this machine has";
+        for (const ListedPort& port : listed_) {
+            text += (&port == &listed_.front() ? " " : ", ") + port.name + " at " +
+                    port_address_text(port.base);
+        }
+        text += " in /proc/ioports, besides " + standard;
     }
     if (!named_.empty()) {
-        text += " and TORVELIN_DEVPORT_BASES";
-        for (const std::uint16_t base : named_) text += " " + port_address_text(base);
+        text += " and";
+        for (const std::uint16_t base : named_) {
+            text += (base == named_.front() ? " " : ", ") + port_address_text(base);
+        }
+        text += " of TORVELIN_DEVPORT_BASES";
     }
     return text;
 }
 
-std::vector<ParallelBases::Range> parport_ranges(const std::filesystem::path& ioports) {
-    std::vector<ParallelBases::Range> ranges;
+std::vector<IoRange> io_ranges(const std::filesystem::path& ioports) {
+    struct Line {
+        IoRange range;
+        std::size_t depth;
+    };
+    std::vector<Line> lines;
     std::ifstream in(ioports);
     for (std::string line; std::getline(in, line);) {
         unsigned first = 0;
         unsigned last = 0;
-        char name[16] = {};
-        // "%15s" stops at the first blank: "parport0" of "parport0 (ecr)" too.
-        if (std::sscanf(line.c_str(), " %x-%x : %15s", &first, &last, name) != 3) continue;
-        if (std::string_view(name).starts_with("parport") && first <= last && last <= 0xFFFF) {
-            ranges.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)});
-        }
+        int name_at = 0;
+        if (std::sscanf(line.c_str(), " %x-%x : %n", &first, &last, &name_at) != 2 ||
+            name_at == 0 || first > last || last > 0xFFFF)
+            continue;
+        lines.push_back({{static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last),
+                          line.substr(static_cast<std::size_t>(name_at)), true},
+                         line.find_first_not_of(' ')});
+    }
+    std::vector<IoRange> ranges;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // The kernel indents a range inside the one above it.
+        lines[i].range.leaf = i + 1 == lines.size() || lines[i + 1].depth <= lines[i].depth;
+        ranges.push_back(lines[i].range);
     }
     return ranges;
 }

@@ -383,52 +383,111 @@ TEST(DevportPortsTest, APortOfAParallelBaseIsTheByteAtItsOffset) {
     ports.write(0x378, 0xFA);
     EXPECT_EQ(int{ports.read(0x378)}, 0xFA);
     EXPECT_EQ(static_cast<unsigned char>(read_file(file)[0x378]), 0xFA);
+    ports.expect_base(0xFFFD);
     EXPECT_EQ(message_of([&] { ports.read(0xFFFF); }),
               file.string() + ": read of port FFFF: nothing moved");
     EXPECT_EQ(ports.findings(), "");
 }
 
-// A mistyped address never reaches the device that sits there: no access, 00h, and the findings
-// name it with the bases that would be used.
-TEST(DevportPortsTest, OnlyTheRegistersOfAParallelBaseAreReached) {
+// A list as the kernel gives it to root, with a serial port, an EPP port's second range and its
+// extended registers, a PCIe port, and a PCI card that no driver has taken.
+constexpr const char* ioports_listing =
+    "0000-0cf7 : PCI Bus 0000:00\n"
+    "  0060-0060 : keyboard\n"
+    "  0064-0064 : keyboard\n"
+    "  02f8-02ff : serial\n"
+    "  0378-037a : parport0\n"
+    "  037b-037f : parport0\n"
+    "  0778-077a : parport0 (ecr)\n"
+    "0cf8-0cff : PCI conf1\n"
+    "0d00-ffff : PCI Bus 0000:00\n"
+    "  d000-dfff : PCI Bus 0000:02\n"
+    "    d010-d017 : parport1\n"
+    "  e800-e807 : 0000:03:00.0\n";
+
+// A mistyped address never reaches the device that sits there, nor the registers of the base it
+// falls beside: no access, 00h, and the findings name it with the bases there are.
+TEST(DevportPortsTest, OnlyTheRegistersOfTheTypedBaseAreReached) {
     TemporaryDirectory dir;
     const auto file = dir.path() / "port";
     std::ofstream(file, std::ios::binary) << std::string(0x10000, '\x55');
-    DevportPorts ports(file.string(), ParallelBases({{0xD010, 0xD017}, {0x0, 0x0}}, {0x2F8}));
-    ports.expect_base(100);
-    ports.write(100, 0xFA);
-    EXPECT_EQ(int{ports.read(101)}, 0x00);
-    ports.write(0xCF8, 0x80);
-    EXPECT_EQ(int{ports.read(0xCFC)}, 0x00);
-    for (const unsigned base : {0x3BC, 0x378, 0x278, 0x2F8, 0xD010, 0xD015}) {
+    const auto list = dir.path() / "ioports";
+    std::ofstream(list) << ioports_listing;
+    DevportPorts ports(file.string(), ParallelBases(io_ranges(list), {0xE800}));
+    for (const unsigned typed : {100, 0xCF8, 889, 890, 0x37B, 0x778, 0xD011}) {
+        SCOPED_TRACE(typed);
+        ports.expect_base(static_cast<std::uint16_t>(typed));
+        ports.write(static_cast<std::uint16_t>(typed), 0xFA);
+        EXPECT_EQ(int{ports.read(static_cast<std::uint16_t>(typed + 1))}, 0x00);
+        EXPECT_EQ(int{ports.read(static_cast<std::uint16_t>(typed + 2))}, 0x00);
+    }
+    EXPECT_EQ(read_file(file).find('\xFA'), std::string::npos);
+    for (const unsigned base : {0x3BC, 0x378, 0x278, 0xD010, 0xE800}) {
         SCOPED_TRACE(base);
         ports.expect_base(static_cast<std::uint16_t>(base));
         ports.write(static_cast<std::uint16_t>(base), 0xF9);
         EXPECT_EQ(int{ports.read(static_cast<std::uint16_t>(base + 2))}, 0x55);
+        EXPECT_EQ(read_file(file)[base], '\xF9');
     }
-    const std::string after = read_file(file);
-    EXPECT_EQ(after.find('\xFA'), std::string::npos);
-    EXPECT_EQ(after.find('\x80'), std::string::npos);
     EXPECT_EQ(ports.findings(),
-              "no parallel port at 100 (64h) or 3320 (CF8h); devport reaches only the standard "
-              "bases 956 (3BCh), 888 (378h), 632 (278h), the parport ranges D010-D017 0000-0000 of "
-              "/proc/ioports and TORVELIN_DEVPORT_BASES 760 (2F8h) (TORVELIN_DEVPORT_BASES="
-              "ADDRESS,... adds others)");
+              "no parallel port at 100 (64h) or 889 (379h) or 890 (37Ah) or 891 (37Bh) or 1912 "
+              "(778h) or 3320 (CF8h) or 53265 (D011h); this machine has parport0 at 888 (378h), "
+              "parport1 at 53264 (D010h) in /proc/ioports, besides the standard bases 956 (3BCh), "
+              "888 (378h), 632 (278h) and 59392 (E800h) of TORVELIN_DEVPORT_BASES");
+
+    DevportPorts bare(file.string(), ParallelBases({}, {}));
+    bare.expect_base(100);
+    EXPECT_EQ(bare.findings(),
+              "no parallel port at 100 (64h); /proc/ioports lists no parallel port on this "
+              "machine, which leaves the standard bases 956 (3BCh), 888 (378h), 632 (278h)");
 }
 
-TEST(DevportPortsTest, TheParportRangesOfTheIoPortListAndTheNamedBases) {
+TEST(DevportPortsTest, TheIoPortListGivesTheBasesAndHoldsWhatANamedBaseMayNotReach) {
     TemporaryDirectory dir;
     const auto list = dir.path() / "ioports";
-    std::ofstream(list) << "0000-0cf7 : PCI Bus 0000:00\n  0060-0060 : keyboard\n"
-                           "  0378-037a : parport0\n  037b-037f : parport0\n"
-                           "  0778-077a : parport0 (ecr)\nd000-dfff : PCI Bus 0000:02\n"
-                           "  d010-d017 : parport1\n";
-    const auto ranges = parport_ranges(list);
-    ASSERT_EQ(ranges.size(), 4u);
-    EXPECT_EQ(ranges[0].first, 0x378);
-    EXPECT_EQ(ranges[2].last, 0x77A);
-    EXPECT_EQ(ranges[3].first, 0xD010);
-    EXPECT_TRUE(parport_ranges(dir.path() / "none").empty());
+    std::ofstream(list) << ioports_listing;
+    const auto ranges = io_ranges(list);
+    ASSERT_EQ(ranges.size(), 12u);
+    EXPECT_EQ(ranges[6].name, "parport0 (ecr)");
+    EXPECT_EQ(ranges[6].last, 0x77A);
+    EXPECT_FALSE(ranges[0].leaf);
+    EXPECT_TRUE(ranges[1].leaf);
+    EXPECT_FALSE(ranges[9].leaf);
+    EXPECT_TRUE(ranges[10].leaf);
+    EXPECT_TRUE(io_ranges(dir.path() / "none").empty());
+
+    const ParallelBases listed(ranges, {});
+    for (const std::uint16_t base : std::vector<std::uint16_t>{0x378, 0xD010, 0x3BC, 0x278})
+        EXPECT_TRUE(listed.is_base(base));
+    for (const std::uint16_t base : std::vector<std::uint16_t>{0x379, 0x37B, 0x778, 0xD011, 0xE800})
+        EXPECT_FALSE(listed.is_base(base));
+    // A reader without the right to see the addresses sees zeros: no listed base.
+    EXPECT_FALSE(ParallelBases({{0, 0, "parport0", true}}, {}).is_base(0));
+
+    struct Case {
+        std::uint16_t named;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {0x60, "96 (60h) lies among the PC's own controllers (0h-FFh), never a parallel port"},
+        {0xFE, "254 (FEh) lies among the PC's own controllers (0h-FFh), never a parallel port"},
+        {0xCF6,
+         "3318 (CF6h) reaches the PCI configuration ports (CF8h-CFFh), never a parallel port"},
+        {0x2F6, "758 (2F6h) is held by serial (02F8-02FF in /proc/ioports), never a parallel port"},
+        {0x379,
+         "889 (379h) is held by parport0 (0378-037A in /proc/ioports), never a parallel port"},
+        {0x778,
+         "1912 (778h) is held by parport0 (ecr) (0778-077A in /proc/ioports), never a parallel "
+         "port"},
+        {0x378, "(no error)"},
+        {0xD800, "(no error)"},
+        {0xE800, "(no error)"},
+        {0x100, "(no error)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        EXPECT_EQ(message_of([&] { ParallelBases(ranges, {c.named}); }), c.refusal);
+    }
 
     EXPECT_EQ(named_bases(""), std::vector<std::uint16_t>{});
     EXPECT_EQ(named_bases("53264,0xE800,0X2f8"),
