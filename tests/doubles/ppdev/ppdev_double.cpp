@@ -12,6 +12,9 @@
 //                    succeeds, reads give 00h, writes go nowhere, the mode query finds no port
 //   taken_out_after=N  the card is pulled out after N register accesses: the status register
 //                    reads its presence bit 7 and its data bit 6 as 0 from then on
+//   taken_out_while=FILE  the card is out in the same way while FILE exists, so that a test
+//                    outside the program (the kernel rig, whose program runs in a guest) pulls
+//                    it and puts it back when it chooses
 //   no_port          a device node with no port behind it: the claim fails with ENXIO
 //   exclusive        another user registered with the port for itself alone: the claim fails
 //                    with ENXIO, as without a port, but the port is there for the mode query
@@ -70,6 +73,7 @@ struct Device {
     std::optional<std::chrono::milliseconds> held_until;  // none: for ever
     long removed_after = -1;
     long taken_out_after = -1;
+    std::string taken_out_while;
     bool no_port = false;
     bool exclusive = false;
     int refuse = 0;
@@ -118,6 +122,7 @@ void configure() {
             }
             if (key == "removed_after") device->removed_after = std::stol(value);
             if (key == "taken_out_after") device->taken_out_after = std::stol(value);
+            if (key == "taken_out_while") device->taken_out_while = value;
             if (key == "no_port") device->no_port = true;
             if (key == "exclusive") device->exclusive = true;
             if (key == "refuse") device->refuse = errno_named(value);
@@ -145,6 +150,12 @@ OpenFile* open_file(int fd) {
 }
 
 // --- The port ------------------------------------------------------------------------------
+
+// Whether the card is out of the connector now, by either of the two settings.
+bool card_taken_out(const Device& device) {
+    if (device.taken_out_after >= 0 && device.accesses > device.taken_out_after) return true;
+    return !device.taken_out_while.empty() && ::access(device.taken_out_while.c_str(), F_OK) == 0;
+}
 
 // Counts an access that reaches the port; false once the port has been removed.
 bool reaches_port(Device& device) {
@@ -175,7 +186,7 @@ std::uint8_t read_port(Device& device, std::uint16_t port) {
     if (port == device.base) value = device.data;
     if (port == static_cast<std::uint16_t>(device.base + 1)) {
         value = device.pins->read(static_cast<std::uint16_t>(device.base + 1));
-        if (device.taken_out_after >= 0 && device.accesses > device.taken_out_after) value &= 0x3F;
+        if (card_taken_out(device)) value &= 0x3F;
     }
     if (port == static_cast<std::uint16_t>(device.base + 2)) value = device.control;
     recorded.line("R %04X %02X\n", port, value);
