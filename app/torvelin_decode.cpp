@@ -72,6 +72,11 @@ std::vector<std::string> card_files(const std::vector<std::string>& names, int& 
             if (entry->path().filename().string().starts_with(".")) continue;
             std::error_code kind_error;
             if (entry->is_directory(kind_error)) continue;
+            // A FIFO could hold the decoder for ever, a device give endless bytes.
+            if (!entry->is_regular_file(kind_error)) {
+                complain(fill(words("{1}: not a regular file, skipped"), {entry->path().string()}));
+                continue;
+            }
             inside.push_back(entry->path());
         }
         if (error) {

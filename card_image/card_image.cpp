@@ -1,6 +1,7 @@
 #include "card_image/card_image.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,17 +84,28 @@ CardBits parse_card_image(std::string_view text) {
                               {std::to_string(digits.size())}));
 }
 
+// The file may be a pipe (`<(...)` gives one, with its writer) or a FIFO that nobody writes to:
+// the open never waits, and each read waits at most this long for its bytes, so such a FIFO is
+// refused instead of holding the program.
+constexpr int longest_read_wait_ms = 1000;
+
 CardBits read_card_image(const std::filesystem::path& file) {
     const auto fault = [&file](const std::string& what) {
         return CardImageError(fill(words("card image {1}: {2}"), {file.string(), what}));
     };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw fault(words.system_error(errno));
     std::string text;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, longest_read_wait_ms);
+        if (ready == 0) {
+            ::close(fd);
+            throw fault(words("nothing to read within a second (a pipe that nobody writes to)"));
+        }
+        const ssize_t got = ready < 0 ? -1 : ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got < 0) {
             const int error = errno;
             ::close(fd);

@@ -15,8 +15,12 @@ namespace torvelin::platform {
 
 LoggedPorts::LoggedPorts(std::unique_ptr<Ports> inner, std::string file)
     : PortsInFront(std::move(inner)), file_(std::move(file)) {
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Opened without waiting: a FIFO that nobody reads refuses at once (ENXIO) instead of holding
+    // the program before its first screen. The lines are then written as to any file.
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0 && errno == ENXIO) throw SetupError(file_ + ": a pipe that nobody reads");
     if (fd_ < 0) throw SetupError(file_ + ": " + std::system_category().message(errno));
+    ::fcntl(fd_, F_SETFL, O_APPEND);
 }
 
 LoggedPorts::~LoggedPorts() {
