@@ -15,6 +15,11 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool is_symbolic_link(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 // The host's root is always a directory, so drive C, which stands for it, needs no look.
 bool is_drive_directory(const std::filesystem::path& root) {
     return root == "/" || is_directory(root.string());
@@ -22,11 +27,14 @@ bool is_drive_directory(const std::filesystem::path& root) {
 
 // The one place where the host's errno values become failure kinds. The host says ENOENT both
 // for a missing file and for a missing directory on its way, so the directory that should hold
-// the file tells them apart.
+// the file tells them apart. A name that is a symbolic link to nothing is a path that leads
+// nowhere, not a missing file: a file created through it would appear wherever the link points,
+// which nobody checked, and the program may run as root.
 FileFailure failure_kind(int errno_value, const std::string* path = nullptr) {
     switch (errno_value) {
         case ENOENT: {
             if (path == nullptr) return FileFailure::file_not_found;
+            if (is_symbolic_link(*path)) return FileFailure::path_not_found;
             std::string directory = *path;
             while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
             const auto slash = directory.rfind('/');

@@ -73,5 +73,35 @@ TEST(TypedFileNames, EachAnswerGivesItsFileOrItsReport) {
     }
 }
 
+// A name that is a symbolic link to nothing is refused, not created through: the file would
+// appear wherever the link points, which nobody checked. A link to an existing file is written
+// through as that file.
+TEST(TypedFileNames, ALinkToNothingIsAPathNotFound) {
+    const std::vector<std::string> targets = {"MISSING.CAR", "elsewhere/MISSING.CAR",
+                                              "/nonexistent"};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        TemporaryDirectory directory;
+        std::filesystem::create_directory(directory.path() / "elsewhere");
+        std::filesystem::create_symlink(target, directory.path() / "CARTE.CAR");
+        const auto result = run_redirected(
+            directory.path(), {{"TORVELIN_PORT", "sim:" + sample_card().string()}}, "888\n\n\nn\n");
+        EXPECT_EQ(result.exit_status, 0) << result.errors;
+        EXPECT_NE(result.output.find("\r\nChemin d'acc\x8As introuvable dans ligne "),
+                  std::string::npos)
+            << result.output;
+        EXPECT_TRUE(std::filesystem::is_symlink(directory.path() / "CARTE.CAR"));
+        EXPECT_FALSE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
+    }
+
+    TemporaryDirectory directory;
+    testing_support::write_file(directory.path() / "TARGET.CAR", "old");
+    std::filesystem::create_symlink("TARGET.CAR", directory.path() / "CARTE.CAR");
+    const auto result = run_redirected(
+        directory.path(), {{"TORVELIN_PORT", "sim:" + sample_card().string()}}, "888\n\n\nn\n");
+    EXPECT_EQ(result.exit_status, 0) << result.errors;
+    EXPECT_EQ(read_file(directory.path() / "TARGET.CAR"), read_file(sample_card()));
+}
+
 }  // namespace
 }  // namespace torvelin

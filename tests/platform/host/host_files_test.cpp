@@ -71,6 +71,8 @@ TEST_F(HostFilesOnTree, OpenTellsAMissingFileFromAMissingDirectory) {
               FileFailure::path_not_found);
     EXPECT_EQ(files.open_for_writing("C:\\NODIR\\X\\").failure, FileFailure::path_not_found);
     EXPECT_EQ(files.open_for_writing("C:\\CARTES").failure, FileFailure::access_denied);
+    std::filesystem::create_symlink("MISSING.CAR", tree.cartes / "LINK.CAR");
+    EXPECT_EQ(files.open_for_writing("C:\\CARTES\\LINK.CAR").failure, FileFailure::path_not_found);
 }
 
 TEST_F(HostFilesOnTree, CreateNeverReplacesAndOpenNeverCuts) {
