@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -287,8 +288,23 @@ void PtySession::type(const std::string& bytes) {
     }
 }
 
+// The key wait's line shows before its pause begins, so the pause is over by the time it names,
+// counted from the line's showing; the key goes once the dialogue's thread has left the pause's
+// sleep for its wait for a key (it drops the keys typed so far in between).
 void PtySession::answer_key_wait(const std::string& key) {
-    std::this_thread::sleep_for(3 * runtime::ErrorReports::default_key_wait_pause);
+    if (!wait_for_text("Appuyez sur une touche pour retourner au système"))
+        throw std::runtime_error("the key wait's line never showed");
+    std::this_thread::sleep_for(runtime::ErrorReports::default_key_wait_pause);
+    const std::filesystem::path thread =
+        "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_);
+    for (int tries = 0; tries < 1000; ++tries) {
+        // The system call a sleeping thread waits in: its number first, "running" when none.
+        const std::string call = read_file(thread / "syscall");
+        const long number = std::atol(call.c_str());
+        const bool in_the_pause = number == SYS_clock_nanosleep || number == SYS_nanosleep;
+        if (!in_the_pause && !call.starts_with("running") && wait_until_asleep()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     type(key);
 }
 
