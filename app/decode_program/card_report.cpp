@@ -207,8 +207,8 @@ void add_json_contents(Json& out, const FirstGenerationContents& contents) {
     out["used_up"] = json_optional(contents.used_up);
     Json& rules = out["failed_rules"] = Json::array();
     for (const decode::Rule rule : contents.failed_rules) {
-        rules.push_back(
-            {{"rule", std::string(rule_name(rule))}, {"text", rule_explanation(contents, rule, Words::english())}});
+        rules.push_back({{"rule", std::string(rule_name(rule))},
+                         {"text", rule_explanation(contents, rule, Words::english())}});
     }
 }
 
