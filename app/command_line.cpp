@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "encoding/visible_text.hpp"
+#include "platform/terminal/terminal_charset.hpp"
 
 namespace torvelin::app {
 
@@ -61,6 +63,12 @@ int print_answer(const char* text) {
     return usage_error_status;
 }
 
+// How the terminal that shows standard error takes the bytes of a name, by the user's locale.
+encoding::TerminalBytes terminal_bytes() {
+    return encoding::terminal_bytes_of(
+        platform::terminal_charset([](const char* name) { return std::getenv(name); }));
+}
+
 }  // namespace
 
 std::optional<int> answer_command_line(std::span<const char* const> arguments) {
@@ -78,7 +86,7 @@ std::optional<int> answer_command_line(std::span<const char* const> arguments) {
                                  : arguments[0];
     std::fprintf(stderr,
                  "torvelin: unexpected argument '%s'; usage: torvelin [--help | --version]\n",
-                 encoding::made_visible(unexpected).c_str());
+                 encoding::made_visible(unexpected, terminal_bytes()).c_str());
     return usage_error_status;
 }
 

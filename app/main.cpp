@@ -40,14 +40,16 @@ namespace {
 
 using namespace torvelin;
 
-// A line on standard error. It may echo a setting's value or a file's name as the user gave them:
-// shown visibly, none of their bytes acts on the terminal.
-void complain(const std::string& message) {
-    std::fprintf(stderr, "torvelin: %s\n", encoding::made_visible(message).c_str());
-}
-
 const char* environment_variable(const char* name) {
     return std::getenv(name);
+}
+
+// A line on standard error. It may echo a setting's value or a file's name as the user gave them:
+// shown visibly, in the terminal's character set, none of their bytes acts on the terminal.
+void complain(const std::string& message) {
+    const encoding::TerminalBytes bytes =
+        encoding::terminal_bytes_of(platform::terminal_charset(environment_variable));
+    std::fprintf(stderr, "torvelin: %s\n", encoding::made_visible(message, bytes).c_str());
 }
 
 const char* terminal_type() {

@@ -17,7 +17,6 @@
 #include "app/decode_program/read_comparison.hpp"
 #include "card_image/card_image.hpp"
 #include "decode/decode_card.hpp"
-#include "encoding/visible_text.hpp"
 #include "language/words.hpp"
 
 namespace {
@@ -39,7 +38,7 @@ constexpr int status_unreadable = 2;
 // The message names files and arguments as they were given: shown visibly, none of their bytes
 // acts on the terminal.
 void complain(const std::string& message) {
-    std::fprintf(stderr, "torvelin-decode: %s\n", encoding::made_visible(message).c_str());
+    std::fprintf(stderr, "torvelin-decode: %s\n", words.shown(message).c_str());
 }
 
 void write_out(const std::string& text) {

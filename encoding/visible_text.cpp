@@ -1,5 +1,6 @@
 #include "encoding/visible_text.hpp"
 
+#include <cctype>
 #include <cstdint>
 
 #include "encoding/hex_digits.hpp"
@@ -42,14 +43,35 @@ char named_escape(unsigned char c) {
     }
 }
 
+// The length of the character at the start of the text as the terminal takes it, or 0 for a
+// byte that is no character of its set: in a set of one byte a character, those are the C1
+// controls' bytes, 80h-9Fh.
+std::size_t character_length(std::string_view text, TerminalBytes bytes) {
+    if (bytes == TerminalBytes::utf8) return utf8::character_length(text);
+    const auto c = static_cast<unsigned char>(text[0]);
+    return c >= 0x80 && c < 0xA0 ? 0 : 1;
+}
+
 }  // namespace
 
-std::string made_visible(std::string_view text) {
+TerminalBytes terminal_bytes_of(std::string_view codeset) {
+    std::string name;
+    for (const char c : codeset) {
+        if (c != '-' && c != '_')
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name.empty() || name == "UTF8" || name == "ANSIX3.41968" || name == "ASCII"
+               ? TerminalBytes::utf8
+               : TerminalBytes::single_byte;
+}
+
+std::string made_visible(std::string_view text, TerminalBytes bytes) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const auto c = static_cast<unsigned char>(text[at]);
-        const std::size_t length = utf8::character_length(text.substr(at));
+        const std::size_t length = character_length(text.substr(at), bytes);
+        const char32_t point = length > 1 ? utf8::decode(text.substr(at, length)).front() : c;
         if (c == '\\') {
             out += "\\\\";
         } else if (const char name = named_escape(c); name != 0) {
@@ -58,8 +80,7 @@ std::string made_visible(std::string_view text) {
         } else if (length == 0 || c < 0x20 || c == 0x7F) {
             out += "\\x";
             append_hex(out, c, 2);
-        } else if (const char32_t point = utf8::decode(text.substr(at, length)).front();
-                   acted_on(point)) {
+        } else if (acted_on(point)) {
             out += "\\u";
             append_hex(out, point, 4);
         } else {

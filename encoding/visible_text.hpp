@@ -15,6 +15,18 @@ namespace torvelin::encoding {
 //   \uHHHH                    a control or direction-changing character written in UTF-8: the C1
 //                             controls U+0080-U+009F, the direction marks, embeddings, overrides
 //                             and isolates, and the line and paragraph separators
-std::string made_visible(std::string_view text);
+//
+// A terminal in a locale of one byte a character (ISO-8859-1 and the like) takes every byte from
+// 80h up as a character of its own, and 80h-9Fh as C1 controls: there, bytes A0h-FFh stay as
+// they are and 80h-9Fh are written \xHH, so that a UTF-8 name cannot slip a C1 control in
+// through its second byte.
+enum class TerminalBytes { utf8, single_byte };
+
+// How a terminal in a locale of that character set (its codeset, as nl_langinfo gives it) takes
+// the bytes: UTF-8 for UTF-8 and for ASCII (the C locale's, whose terminals are UTF-8 nearly
+// always) or no codeset at all, one byte a character for any other.
+TerminalBytes terminal_bytes_of(std::string_view codeset);
+
+std::string made_visible(std::string_view text, TerminalBytes bytes = TerminalBytes::utf8);
 
 }  // namespace torvelin::encoding

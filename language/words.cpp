@@ -1,5 +1,6 @@
 #include "language/words.hpp"
 
+#include <langinfo.h>
 #include <libintl.h>
 #include <locale.h>
 
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "encoding/visible_text.hpp"
 
 namespace torvelin::language {
 
@@ -54,6 +57,12 @@ const char* Words::plural(const char* singular, const char* plural_form,
 std::string Words::system_error(int number) const {
     if (!translated_ || users_locale == nullptr) return std::system_category().message(number);
     return strerror_l(number, users_locale);
+}
+
+std::string Words::shown(std::string_view text) const {
+    if (!translated_ || users_locale == nullptr) return encoding::made_visible(text);
+    return encoding::made_visible(
+        text, encoding::terminal_bytes_of(nl_langinfo_l(CODESET, users_locale)));
 }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {

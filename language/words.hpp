@@ -27,6 +27,9 @@ public:
     const char* plural(const char* singular, const char* plural_form, unsigned long count) const;
     // The system's own words for an error number, such as "No such file or directory".
     std::string system_error(int number) const;
+    // A name or a message that holds one, as the user's terminal may show it (control
+    // characters as escapes, in the locale's character set); in UTF-8's rules for English.
+    std::string shown(std::string_view text) const;
 
 private:
     explicit constexpr Words(bool translated) : translated_(translated) {}

@@ -7,7 +7,6 @@
 #include "app/decode_program/text_columns.hpp"
 #include "app/decode_program/wording.hpp"
 #include "encoding/hex_digits.hpp"
-#include "encoding/visible_text.hpp"
 
 namespace torvelin::app::decode_program {
 
@@ -227,7 +226,7 @@ void add_json_raw_fields(Json& out, const CardRecord& record) {
 }  // namespace
 
 std::string card_report_text(const std::string& file, const CardRecord& record, Words words) {
-    std::string out = encoding::made_visible(file) + "\n";
+    std::string out = words.shown(file) + "\n";
     ReportItems items(out, words);
     write_bytes(items, record, words);
     items.write(words("kind"), kind_text(record, words));

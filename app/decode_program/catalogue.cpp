@@ -6,7 +6,6 @@
 
 #include "app/decode_program/text_columns.hpp"
 #include "app/decode_program/wording.hpp"
-#include "encoding/visible_text.hpp"
 
 namespace torvelin::app::decode_program {
 
@@ -39,7 +38,7 @@ Row row_of(const CatalogueEntry& entry, const Blanks& blanks, language::Words wo
     // The name is a cell of a table, whatever the table's form: its control characters would
     // rewrite or forge rows.
     Row row{};
-    row[0] = encoding::made_visible(entry.file);
+    row[0] = words.shown(entry.file);
     row[1] = kind_label(record, words);
     row[5] = checks_summary(record, words);
     row[2] =

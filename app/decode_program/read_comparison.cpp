@@ -8,7 +8,6 @@
 #include "app/decode_program/text_columns.hpp"
 #include "app/decode_program/wording.hpp"
 #include "decode/compare_reads.hpp"
-#include "encoding/visible_text.hpp"
 
 namespace torvelin::app::decode_program {
 
@@ -32,7 +31,7 @@ std::string field_words(const decode::BitDifference& difference, language::Words
 // Two reads can agree and still both be unsound; each read's own checks say so.
 std::string read_words(const ComparedRead& read, language::Words words) {
     return language::fill(words("{1}: {2}; checks: {3}"),
-                          {encoding::made_visible(read.file), kind_label(read.record, words),
+                          {words.shown(read.file), kind_label(read.record, words),
                            checks_summary(read.record, words)});
 }
 

@@ -55,6 +55,39 @@ TEST(VisibleText, ControlBytesAndBadUtf8AreShownAsEscapes) {
     }
 }
 
+// In a locale of one byte a character, the bytes A0h-FFh are its characters and 80h-9Fh its C1
+// controls, whatever UTF-8 would make of them.
+TEST(VisibleText, SingleByteTerminalsKeepTheirCharactersAndNotTheirControls) {
+    const VisibleCase cases[] = {
+        {"carte-\xe9t\xe9.car", "carte-\xe9t\xe9.car"},
+        {"utf8 \xc3\x9b"
+         "2J \xc3\xa9",
+         "utf8 \xc3\\x9b2J \xc3\xa9"},
+        {"csi\x9b"
+         "31m \x85",
+         "csi\\x9b31m \\x85"},
+        {"\x1b]0;x\x07\\", "\\x1b]0;x\\a\\\\"},
+    };
+    for (const VisibleCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(made_visible(c.text, TerminalBytes::single_byte), c.shown);
+    }
+    struct Codeset {
+        const char* name;
+        TerminalBytes bytes;
+    } const codesets[] = {
+        {"UTF-8", TerminalBytes::utf8},
+        {"utf8", TerminalBytes::utf8},
+        {"ANSI_X3.4-1968", TerminalBytes::utf8},
+        {"", TerminalBytes::utf8},
+        {"ISO-8859-1", TerminalBytes::single_byte},
+        {"ISO-8859-15", TerminalBytes::single_byte},
+        {"KOI8-R", TerminalBytes::single_byte},
+    };
+    for (const Codeset& codeset : codesets)
+        EXPECT_EQ(terminal_bytes_of(codeset.name), codeset.bytes) << codeset.name;
+}
+
 // Every byte alone, and after a backslash: what is shown holds printable ASCII and valid UTF-8
 // only, and no two of them look alike.
 TEST(VisibleText, EveryByteIsShownPrintablyAndDistinctly) {

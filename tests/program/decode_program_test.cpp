@@ -393,6 +393,36 @@ TEST(DecodeProgram, HostileFileNamesAreShownVisiblyInEveryOutputButJson) {
         << option.errors;
 }
 
+// In a locale of one byte a character the names are shown in its set: its own characters stay,
+// the bytes of its C1 controls are escapes even where they end a UTF-8 character, and the
+// translated words around a name keep their letters.
+TEST(DecodeProgram, NamesAreShownInTheCharacterSetOfTheLocale) {
+    TemporaryDirectory directory;
+    const std::string name =
+        "\xc3\x9b"
+        "2J-\xe9t\xe9\x1b]0;x\x07.CAR";
+    write_file(directory.path() / name, car_text(published_card));
+    write_file(directory.path() / "bad\x9b.CAR", "12\n");
+    const testing_support::Environment latin1{{"LANG", "fr_FR.ISO-8859-1"},
+                                              {"LOCPATH", TORVELIN_TEST_LOCALES},
+                                              {"TORVELIN_LOCALE_DIR", TORVELIN_BUILD_CATALOGUES}};
+    const auto report = testing_support::run_captured(directory.path(), latin1, "",
+                                                      TORVELIN_DECODE_BINARY, {name}, {}, {});
+    EXPECT_EQ(report.output.rfind("\xc3\\x9b"
+                                  "2J-\xe9t\xe9\\x1b]0;x\\a.CAR\n",
+                                  0),
+              0u)
+        << report.output;
+    const auto refused = testing_support::run_captured(
+        directory.path(), latin1, "", TORVELIN_DECODE_BINARY, {"bad\x9b.CAR"}, {}, {});
+    EXPECT_EQ(refused.exit_status, 2);
+    EXPECT_NE(refused.errors.find("bad\\x9b.CAR"), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("hexad\xe9"
+                                  "cimaux"),
+              std::string::npos)
+        << refused.errors;
+}
+
 // The sample a new user starts with: the dialogue reads it on the simulated connector and saves
 // it byte for byte, and the decoder finds the saved dump sound.
 TEST(DecodeProgram, DumpSavedByTheDialogueDecodesAsTheSample) {
