@@ -20,9 +20,14 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::open_terminal(SignalFlags& sig
     // A copy, since the display closes its descriptor and standard output stays the program's.
     if (fd < 0 && ::isatty(STDOUT_FILENO) == 1) fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) return nullptr;
-    // Inside tmux the bytes reach tmux, whatever terminal TERM names.
-    const char* tmux = std::getenv("TMUX");
-    const bool under_tmux = tmux != nullptr && *tmux != '\0';
+    // Inside tmux the bytes reach tmux, whatever terminal TERM names. GNU screen started from a
+    // tmux pane hands TMUX on to its windows although it stands between (and erases in the
+    // default colours): where it says so (STY), that the bytes reach tmux is not known.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    const bool under_tmux = set("TMUX") && !set("STY");
     TerminalSequences sequences = TerminalSequences::for_terminal(
         nullptr, under_tmux, terminal_charset([](const char* name) { return std::getenv(name); }));
     if (!sequences.cannot_draw.empty()) {

@@ -421,4 +421,8 @@ int PtySession::foreground(int row, int column) const {
     return terminal_->foreground(row, column);
 }
 
+int PtySession::background(int row, int column) const {
+    return terminal_->background(row, column);
+}
+
 }  // namespace torvelin::testing_support

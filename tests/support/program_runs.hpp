@@ -147,6 +147,7 @@ public:
     int cursor_column() const;
     // The indexed foreground colour of a cell (libvterm's palette index).
     int foreground(int row, int column) const;
+    int background(int row, int column) const;  // likewise
     bool cursor_visible() const { return terminal_->cursor_visible(); }
     // The default colours on a cell written at the cursor now: the pen was left plain.
     bool pen_is_plain() { return terminal_->pen_is_plain(); }
