@@ -17,6 +17,7 @@
 #include "card/card_link.hpp"
 #include "card/reading_dialogue.hpp"
 #include "encoding/visible_text.hpp"
+#include "language/words.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/host/host_standard_handles.hpp"
 #include "platform/host/signals.hpp"
@@ -39,6 +40,9 @@
 namespace {
 
 using namespace torvelin;
+
+// The lines on standard error are in the user's language; the dialogue is French whatever it is.
+constexpr language::Words words = language::Words::users();
 
 const char* environment_variable(const char* name) {
     return std::getenv(name);
@@ -65,8 +69,9 @@ void refuse_printer_of_reader_port(platform::HostFiles& files, const platform::P
     files.refuse_printer_when([&ports, &why](const std::filesystem::path& printer) {
         const std::optional<int> port = platform::parallel_port_of_printer(printer);
         if (!port || !ports.drives_parallel_port(*port)) return false;
-        why = printer.string() + " prints on parport" + std::to_string(*port) +
-              ", the port of the card reader: no printer echo there";
+        why = language::fill(
+            words("{1} prints on parport{2}, the port of the card reader: no printer echo there"),
+            {printer.string(), std::to_string(*port)});
         return true;
     });
 }
@@ -181,6 +186,7 @@ int run() {
 
 int main(int argc, char** argv) {
     torvelin::platform::open_closed_standard_descriptors();
+    torvelin::language::choose_users_language();
     if (const auto status =
             torvelin::app::answer_command_line({argv + 1, static_cast<std::size_t>(argc - 1)}))
         return *status;
@@ -198,7 +204,7 @@ int main(int argc, char** argv) {
         complain(failure.what());
         return 2;
     } catch (...) {
-        complain("unexpected failure of the program");
+        complain(words("unexpected failure of the program"));
         return 2;
     }
 }

@@ -87,24 +87,47 @@ const std::vector<std::string>& write_every_kind_of_card(const std::filesystem::
     return names;
 }
 
-// Every output the decoder gives people, each as its arguments.
-std::vector<Arguments> every_output_for_people(const std::vector<std::string>& cards) {
-    std::vector<Arguments> runs{{"--help"}, {"--table", "."}};
-    for (const std::string& card : cards) runs.push_back({card});
-    runs.push_back({"--compare", "USED.CAR", "BROKEN.CAR"});
-    runs.push_back({"--compare", "USED.CAR", "USED.CAR"});
-    runs.push_back({"--compare", "ABROAD.CAR", "FAMILY-02.CAR"});
-    runs.push_back({"--compare", "USED.CAR", "FRESH.CAR"});
-    // The lines of standard error.
-    runs.push_back({"--bogus"});
-    runs.push_back({});
-    runs.push_back({"--compare", "USED.CAR"});
-    runs.push_back({"--compare", "--table", "USED.CAR", "FRESH.CAR"});
-    runs.push_back({"--json", "--table", "USED.CAR"});
-    runs.push_back({"--table", "EMPTY"});
-    runs.push_back({"NONE.CAR"});
-    runs.push_back({"JUNK.CAR"});
-    runs.push_back({"SHORT.CAR"});
+// A run of one of the programs: its arguments and the settings it runs under.
+struct ProgramRun {
+    const char* program;
+    Arguments arguments;
+    Environment settings;
+};
+
+RedirectedResult run_in(const std::filesystem::path& directory, const Environment& language,
+                        const ProgramRun& run) {
+    Environment env = language;
+    env.insert(run.settings.begin(), run.settings.end());
+    return run_captured(directory, env, "", run.program, run.arguments, {}, {});
+}
+
+// Every output the programs give people but the dialogue.
+std::vector<ProgramRun> every_output_for_people(const std::vector<std::string>& cards) {
+    const char* const decoder = TORVELIN_DECODE_BINARY;
+    std::vector<ProgramRun> runs{{decoder, {"--help"}, {}}, {decoder, {"--table", "."}, {}}};
+    for (const std::string& card : cards) runs.push_back({decoder, {card}, {}});
+    for (const Arguments& arguments : std::vector<Arguments>{
+             {"--compare", "USED.CAR", "BROKEN.CAR"},
+             {"--compare", "USED.CAR", "USED.CAR"},
+             {"--compare", "ABROAD.CAR", "FAMILY-02.CAR"},
+             {"--compare", "USED.CAR", "FRESH.CAR"},
+             // The lines of standard error.
+             {"--bogus"},
+             {},
+             {"--compare", "USED.CAR"},
+             {"--compare", "--table", "USED.CAR", "FRESH.CAR"},
+             {"--json", "--table", "USED.CAR"},
+             {"--table", "EMPTY"},
+             {"NONE.CAR"},
+             {"JUNK.CAR"},
+             {"SHORT.CAR"},
+         })
+        runs.push_back({decoder, arguments, {}});
+    const char* const dialogue = TORVELIN_BINARY;
+    runs.push_back({dialogue, {"--help"}, {}});
+    runs.push_back({dialogue, {"--bogus"}, {}});
+    runs.push_back({dialogue, {}, {{"TORVELIN_PORT", "sim:NONE.CAR"}}});
+    runs.push_back({dialogue, {}, {{"TORVELIN_PORT", "sim:JUNK.CAR"}}});
     return runs;
 }
 
@@ -127,16 +150,18 @@ std::vector<std::string> worded_columns(const std::string& line,
         for (const std::string& name : taken)
             for (std::size_t found; (found = text.find(name)) != std::string::npos;)
                 text.erase(found, name.size());
-        // A word of three letters or more that is no hexadecimal figure ("CBh").
+        // A word of three letters or more that is no hexadecimal figure ("CBh") and no
+        // variable's name ("TORVELIN_PORT_LOG").
         std::string word;
         for (const char c : text + " ") {
-            if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
+            if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_') {
                 word += c;
                 continue;
             }
             const bool figure = word.ends_with('h') &&
                                 word.find_first_not_of("0123456789ABCDEF", 0) == word.size() - 1;
-            if (word.size() >= 3 && !figure) return true;
+            const bool variable = word.find('_') != std::string::npos;
+            if (word.size() >= 3 && !figure && !variable) return true;
             word.clear();
         }
         return false;
@@ -152,14 +177,15 @@ TEST(UsersLanguage, EveryTextForPeopleIsFrenchUnderAFrenchLocale) {
     write_file(directory.path() / "JUNK.CAR", "0101\n01x1\n");
     write_file(directory.path() / "SHORT.CAR", std::string(255, '1'));
     std::vector<std::string> names = cards;
-    names.insert(names.end(),
-                 {"torvelin-decode", "EMPTY", "NONE.CAR", "JUNK.CAR", "SHORT.CAR", "./"});
-    for (const Arguments& arguments : every_output_for_people(cards)) {
-        std::string run;
-        for (const std::string& argument : arguments) run += argument + " ";
-        SCOPED_TRACE(run);
-        const RedirectedResult in_english = decode_in(directory.path(), english, arguments);
-        const RedirectedResult in_french = decode_in(directory.path(), french, arguments);
+    names.insert(names.end(), {"torvelin-decode", "torvelin", "EMPTY", "NONE.CAR", "JUNK.CAR",
+                               "SHORT.CAR", "./", "TORVELIN_PORT", "sim:"});
+    for (const ProgramRun& run : every_output_for_people(cards)) {
+        std::string command = run.program;
+        for (const std::string& argument : run.arguments) command += " " + argument;
+        for (const auto& [name, value] : run.settings) command += " " + name + "=" + value;
+        SCOPED_TRACE(command);
+        const RedirectedResult in_english = run_in(directory.path(), english, run);
+        const RedirectedResult in_french = run_in(directory.path(), french, run);
         EXPECT_EQ(in_french.exit_status, in_english.exit_status);
         EXPECT_FALSE(in_english.output.empty() && in_english.errors.empty());
         for (const auto& [said_in_english, said_in_french] :
@@ -242,14 +268,42 @@ TEST(UsersLanguage, TheLocaleChoosesTheLanguageAndItsCharacterSet) {
 // Help is read in a terminal of 80 columns, in every language.
 TEST(UsersLanguage, HelpFitsEightyColumnsInEveryLanguage) {
     TemporaryDirectory directory;
-    for (const Environment& env : {english, french}) {
-        const RedirectedResult result = decode_in(directory.path(), env, {"--help"});
+    for (const auto& [env, program] :
+         {std::pair{english, TORVELIN_DECODE_BINARY}, std::pair{french, TORVELIN_DECODE_BINARY},
+          std::pair{english, TORVELIN_BINARY}, std::pair{french, TORVELIN_BINARY}}) {
+        SCOPED_TRACE(program);
+        const RedirectedResult result =
+            run_captured(directory.path(), env, "", program, {"--help"}, {}, {});
         for (const std::string& line : lines_of(result.output)) {
             const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
                 return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             });
             EXPECT_LE(columns, 80) << line;
         }
+    }
+}
+
+// The dialogue is French whatever the locale: its screens, its transcript and its file are the
+// same bytes under a French locale as under any other.
+TEST(UsersLanguage, TheDialogueIsTheSameInEveryLanguage) {
+    std::vector<RedirectedResult> results;
+    std::vector<std::string> files;
+    for (const Environment& language :
+         {english, french, in_locale({{"LANG", "fr_FR.ISO-8859-1"}})}) {
+        TemporaryDirectory directory;
+        Environment env = language;
+        env["TORVELIN_PORT"] = "sim:" + testing_support::sample_card().string();
+        results.push_back(
+            testing_support::run_redirected(directory.path(), env, testing_support::one_card));
+        files.push_back(testing_support::read_file(directory.path() / "CARTE.CAR"));
+    }
+    EXPECT_EQ(results[0].exit_status, 0) << results[0].errors;
+    EXPECT_NE(results[0].output.find("disponible"), std::string::npos) << results[0].output;
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].exit_status, results[0].exit_status);
+        EXPECT_EQ(results[i].output, results[0].output);
+        EXPECT_EQ(results[i].errors, results[0].errors);
+        EXPECT_EQ(files[i], files[0]);
     }
 }
 
