@@ -33,12 +33,14 @@ void write_completion_collection(const std::filesystem::path& directory) {
 // The words bash offers for the last word of the command line, one a line, in bash's order.
 std::string completed(const std::filesystem::path& directory, const std::string& program,
                       const Arguments& words) {
+    const std::string script =
+        "source \"$1\"; shift; function=$1; shift; COMP_WORDS=(\"$@\"); "
+        "COMP_CWORD=$(($# - 1)); \"$function\"; "
+        "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort";
     Arguments arguments{"--norc",
                         "--noprofile",
                         "-c",
-                        "source \"$1\"; shift; function=$1; shift; COMP_WORDS=(\"$@\"); "
-                        "COMP_CWORD=$(($# - 1)); \"$function\"; "
-                        "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort",
+                        script,
                         "bash",
                         completions + program,
                         program == "torvelin" ? "_torvelin" : "_torvelin_decode",
