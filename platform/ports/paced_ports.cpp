@@ -14,12 +14,15 @@ constexpr auto shortest_sleep = std::chrono::milliseconds(2);
 void PacedPorts::wait_for_turn() const {
     if (!last_access_end_) return;
     const Clock::time_point turn = *last_access_end_ + pace_;
-    for (Clock::time_point now = Clock::now(); now < turn; now = Clock::now()) {
+    // The deadline is kept at every access too, since a slow bus (a USB adapter) may take longer
+    // than the pace without any sleep.
+    for (Clock::time_point now = Clock::now();; now = Clock::now()) {
         Clock::time_point wake = turn;
         if (refresh_ != nullptr) {
             refresh_->keep(now);
             if (const auto due = refresh_->due(); due && *due < wake) wake = *due;
         }
+        if (now >= turn) return;
         if (wake - now > shortest_sleep) std::this_thread::sleep_for(wake - now - shortest_sleep);
     }
 }

@@ -241,6 +241,35 @@ TEST(PacedPortsTest, AccessesAreAtLeastThePaceApart) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 5 * pace);
 }
 
+// The screen's refresh falls due while an access waits for its turn: it is made then, once, and
+// one not yet due stays for later. On a bus slower than the pace, where nothing waits, the next
+// access makes a refresh that is due.
+TEST(PacedPortsTest, KeepsTheRefreshDeadline) {
+    using Clock = RefreshDeadline::Clock;
+    RefreshDeadline refresh;
+    int refreshes = 0;
+    refresh.shown_by([&] { ++refreshes; });
+    PacedPorts slow(std::make_unique<SimConnector>(std::nullopt), std::chrono::milliseconds(40),
+                    &refresh);
+    slow.write(888, 0);
+    refresh.set(Clock::now() + std::chrono::milliseconds(5));
+    slow.read(889);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_FALSE(refresh.due());
+    refresh.set(Clock::now() + std::chrono::hours(1));
+    slow.read(889);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(refresh.due());
+
+    refresh.clear();
+    PacedPorts fast(std::make_unique<SimConnector>(std::nullopt), std::chrono::microseconds(1),
+                    &refresh);
+    fast.write(888, 0);
+    refresh.set(Clock::now());
+    fast.write(888, 0);
+    EXPECT_EQ(refreshes, 2);
+}
+
 // --- Parallel ports through the driver -------------------------------------------------------
 
 // A parallel port that records which register each access reached.
