@@ -22,6 +22,7 @@
 #include "platform/host/host_standard_handles.hpp"
 #include "platform/host/signals.hpp"
 #include "platform/host/standard_descriptors.hpp"
+#include "platform/interrupted_calls.hpp"
 #include "platform/ports/choice/port_backend.hpp"
 #include "platform/ports/parallel/printer_port.hpp"
 #include "platform/setup_error.hpp"
@@ -122,6 +123,7 @@ KeyboardParts make_keys(platform::HostStandardHandles& handles, bool have_termin
 int run() {
     platform::SignalHandlers signal_handlers;
     platform::SignalFlags& signals = platform::signal_flags();
+    platform::end_retries_when(signals.termination_requested);
     runtime::KeyboardHook hook;
     // A wait for a port held elsewhere ends as soon as the user ends the program, by signal or
     // by key; the dialogue's next check then acts on the request.
@@ -200,6 +202,9 @@ int main(int argc, char** argv) {
         if (torvelin::platform::signal_flags().quit_requested)
             torvelin::platform::end_by_signal(SIGQUIT);
         return status;
+    } catch (const torvelin::platform::CallEndedByTermination&) {
+        // Asked to end while the host was being set up.
+        return 0;
     } catch (const std::exception& failure) {
         complain(failure.what());
         return 2;

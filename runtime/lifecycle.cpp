@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/interrupted_calls.hpp"
 #include "runtime/common/run_time_error.hpp"
 #include "runtime/termination.hpp"
 
@@ -21,6 +22,8 @@ void close_all_files(Termination& end, std::string& host_failure) {
             return;
         } catch (const RunTimeError& error) {
             end.report_error(error.message_id);
+        } catch (const platform::CallEndedByTermination&) {
+            // That file's bytes could not be written before the end: the others still are.
         } catch (const std::exception& failure) {
             if (host_failure.empty()) host_failure = failure.what();
         }
@@ -45,6 +48,8 @@ ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialog
         end.report_break();
         way_out = WayOut::report;
     } catch (const HostTermination&) {
+        way_out = WayOut::host_termination;
+    } catch (const platform::CallEndedByTermination&) {
         way_out = WayOut::host_termination;
     } catch (const std::exception& failure) {
         outcome.host_failure = failure.what();

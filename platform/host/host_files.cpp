@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/interrupted_calls.hpp"
+
 namespace torvelin::platform {
 
 namespace {
@@ -175,7 +177,15 @@ OpenResult HostFiles::open_printer(int printer_number) {
     if (printer_refused_ && printer_refused_(printer)) {
         return {.failure = FileFailure::unit_not_present};
     }
-    return open_path(printer.string(), O_WRONLY | O_APPEND);
+    const OpenResult opened = open_path(printer.string(), O_WRONLY | O_APPEND);
+    if (!opened.failure) open_printers_[opened.handle] = printer;
+    return opened;
+}
+
+bool HostFiles::printer_refused(FileHandle handle) const {
+    if (!printer_refused_) return false;
+    const auto printer = open_printers_.find(handle);
+    return printer != open_printers_.end() && printer_refused_(printer->second);
 }
 
 bool HostFiles::writable_by_owner(FileHandle handle) const {
@@ -196,6 +206,10 @@ bool HostFiles::unnamed(FileHandle handle) const {
 
 WriteResult HostFiles::write(FileHandle handle, std::span<const std::uint8_t> bytes) {
     WriteResult result;
+    if (printer_refused(handle)) {
+        result.failure = FileFailure::unit_not_present;
+        return result;
+    }
     while (result.written < bytes.size()) {
         const ssize_t count =
             ::write(handle, bytes.data() + result.written, bytes.size() - result.written);
@@ -204,7 +218,8 @@ WriteResult HostFiles::write(FileHandle handle, std::span<const std::uint8_t> by
         } else if (count == 0) {
             result.failure = FileFailure::no_space;
             break;
-        } else if (errno != EINTR) {
+        } else if (!retry_call(errno)) {
+            end_if_given_up(errno);
             result.failure = failure_kind(errno);
             break;
         }
@@ -220,6 +235,7 @@ std::optional<FileFailure> HostFiles::truncate(FileHandle handle) {
 
 // Linux releases the descriptor even when close reports EINTR, so that is no failure.
 std::optional<FileFailure> HostFiles::close(FileHandle handle) {
+    open_printers_.erase(handle);
     if (::close(handle) != 0 && errno != EINTR) return failure_kind(errno);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -37,7 +38,8 @@ class HostFiles final : public FileSystem {
 public:
     explicit HostFiles(HostFilesSettings settings);
 
-    // A printer for which `refused` holds is not opened: it fails as a device that is not there.
+    // A printer for which `refused` holds is not opened, nor written to once it holds (a printer
+    // opened before the port of the reader was known): it fails as a device that is not there.
     // The program refuses the printer on the parallel port that drives the card reader, which
     // would wait for ever for the port the program holds.
     void refuse_printer_when(std::function<bool(const std::filesystem::path&)> refused) {
@@ -63,8 +65,11 @@ public:
 
 private:
     const HostDrive* drive(char letter) const;
+    bool printer_refused(FileHandle handle) const;
+
     HostFilesSettings settings_;
     std::function<bool(const std::filesystem::path&)> printer_refused_;
+    std::map<FileHandle, std::filesystem::path> open_printers_;
 };
 
 }  // namespace torvelin::platform

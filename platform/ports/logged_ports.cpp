@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "encoding/hex_digits.hpp"
+#include "platform/interrupted_calls.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
@@ -46,7 +47,8 @@ void LoggedPorts::log(char kind, std::uint16_t port, std::uint8_t value) {
         const ssize_t done = ::write(fd_, line + written, sizeof line - written);
         if (done > 0) {
             written += static_cast<std::size_t>(done);
-        } else if (done < 0 && errno != EINTR) {
+        } else if (done < 0 && !retry_call(errno)) {
+            end_if_given_up(errno);
             throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": " +
                               std::system_category().message(errno));
         } else if (done == 0) {

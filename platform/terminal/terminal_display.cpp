@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/host/terminal_handover.hpp"
+#include "platform/interrupted_calls.hpp"
 #include "platform/setup_error.hpp"
 #include "platform/terminal/terminal_charset.hpp"
 #include "platform/terminal/terminal_view.hpp"
@@ -108,7 +109,7 @@ void TerminalDisplay::write_all(const std::string& bytes) {
     while (!broken_ && done < bytes.size()) {
         const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
         ++write_calls_;
-        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0 && retry_call(errno)) continue;
         if (wrote <= 0) {
             broken_ = true;
             break;

@@ -1,6 +1,7 @@
 // The built program writing its file on a file system that fails as network ones do: what a
 // local disk would report at a write, they report only at the close, or never get done.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 namespace torvelin {
 namespace {
 
+using testing_support::Environment;
 using testing_support::FaultyFileSystem;
 using testing_support::one_card;
 using testing_support::PtySession;
@@ -18,6 +20,7 @@ using testing_support::read_file;
 using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
+using testing_support::wait_for_port_reads;
 using testing_support::with_sample_card;
 
 // A full disk, a full quota or a file too big, told by the close: the same error as at a write.
@@ -34,6 +37,30 @@ TEST(FileSystemFaults, AFullDiskToldAtTheCloseIsDiskFull) {
         // Every byte reached the file before the close said otherwise.
         EXPECT_EQ(read_file(disk.path() / "CARTE.CAR"), read_file(sample_card()));
     }
+}
+
+// A file system whose every write is interrupted (a driver that always waits) would hold the
+// program in its retries for ever: a termination asked for meanwhile ends it as anywhere else,
+// at once, the terminal given back.
+TEST(FileSystemFaults, ATerminationEndsRetriesOfAWriteThatIsAlwaysInterrupted) {
+    TemporaryDirectory directory;
+    const FaultyFileSystem disk(directory.path() / "disk", {"write=EINTR"});
+    if (!disk.mounted()) GTEST_SKIP() << "this host cannot mount a FUSE file system";
+    Environment env = with_sample_card();
+    const auto port_log = directory.path() / "ports.log";
+    env["TORVELIN_PORT_LOG"] = port_log.string();
+    PtySession terminal(disk.path(), env);
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("888\r\r");
+    ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
+    terminal.type("\r");
+    // The dump's first 512 bytes go to the file as its 513th byte is printed, after the 220th
+    // bit's read; from then on the program retries that write.
+    ASSERT_TRUE(wait_for_port_reads(port_log, 200));
+    terminal.send_signal(SIGTERM);
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
 }
 
 // Between the file's name and the reading, its directory goes, or a directory takes its name:

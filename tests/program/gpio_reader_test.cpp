@@ -2,6 +2,7 @@
 // character device played by a preloaded double that has the simulated connector behind its
 // lines and records every change of them.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,13 +18,16 @@ using testing_support::Environment;
 using testing_support::expect_card_cut_short;
 using testing_support::expect_every_way_out_ends_with;
 using testing_support::lines_starting;
+using testing_support::on_reader;
 using testing_support::power_down;
+using testing_support::PtySession;
 using testing_support::read_file;
 using testing_support::ReaderDouble;
 using testing_support::ReaderRun;
 using testing_support::run_on_reader;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
+using testing_support::wait_for_port_reads;
 
 const std::string chip = "/dev/gpiochip0";
 const ReaderDouble gpio{TORVELIN_GPIO_DOUBLE_LIBRARY, "TORVELIN_GPIO_DOUBLE", "gpio:" + chip};
@@ -178,6 +182,24 @@ TEST(GpioReader, UnusableChipsStopBeforeAnyScreen) {
 // Whatever ends the program, the lines are released, the card unpowered.
 TEST(GpioReader, EveryWayOutReleasesTheLines) {
     expect_every_way_out_ends_with(gpio, with_card(), "release outputs 00\n");
+}
+
+// A driver that interrupts every call would hold the program in its retries for ever: a
+// termination asked for meanwhile ends it as anywhere else.
+TEST(GpioReader, ATerminationEndsRetriesOfCallsThatAreAlwaysInterrupted) {
+    TemporaryDirectory directory;
+    const auto record = directory.path() / "chip.log";
+    const auto port_log = directory.path() / "ports.log";
+    PtySession terminal(directory.path(),
+                        on_reader(gpio, with_card(",interrupted_after=100"), record,
+                                  {{"TORVELIN_PORT_LOG", port_log.string()}}));
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("888\r\r\r");
+    // A third of the 100 accesses are reads.
+    ASSERT_TRUE(wait_for_port_reads(port_log, 30));
+    terminal.send_signal(SIGTERM);
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_TRUE(terminal.cursor_visible());
 }
 
 // A chip that goes in the middle of a reading (a USB GPIO adapter unplugged) ends the program:

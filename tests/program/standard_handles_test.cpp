@@ -29,6 +29,7 @@ using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::start_program;
 using testing_support::TemporaryDirectory;
+using testing_support::wait_for_port_reads;
 using testing_support::with_sample_card;
 
 const std::string one_card_answers = testing_support::one_card;
@@ -50,21 +51,6 @@ bool read_until(int fd, std::string& into, const std::string& text,
         into.append(buffer, static_cast<std::size_t>(got));
     }
     return true;
-}
-
-// Waits until the port log holds `reads` port reads (true) or the time runs out (false): each line
-// is in the log as soon as its access is done, so the log shows how far the program has got.
-bool wait_for_port_reads(const std::filesystem::path& log, int reads,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        std::ifstream lines(log);
-        int seen = 0;
-        for (std::string line; std::getline(lines, line);) seen += line.starts_with("R ") ? 1 : 0;
-        if (seen >= reads) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 void write_all(int fd, const std::string& bytes) {

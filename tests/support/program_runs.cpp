@@ -148,6 +148,19 @@ bool wait_until_asleep(pid_t pid, pid_t thread) {
     return false;
 }
 
+bool wait_for_port_reads(const std::filesystem::path& log, int reads,
+                         std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::ifstream lines(log);
+        int seen = 0;
+        for (std::string line; std::getline(lines, line);) seen += line.starts_with("R ") ? 1 : 0;
+        if (seen >= reads) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 Environment with_sample_card() {
     return {{"TORVELIN_PORT", "sim:" + sample_card().string()}};
 }

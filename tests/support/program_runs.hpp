@@ -49,6 +49,10 @@ pid_t thread_named(pid_t pid, const std::string& name);
 // Until the thread sleeps in a wait, or the time runs out: a signal sent before would find the
 // wait not begun, and say nothing of how it ends one.
 bool wait_until_asleep(pid_t pid, pid_t thread);
+// Waits until the port log holds `reads` port reads (true) or the time runs out (false): each line
+// is in the log as soon as its access is done, so the log shows how far the program has got.
+bool wait_for_port_reads(const std::filesystem::path& log, int reads,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60));
 // The simulated connector with the sample card in it.
 Environment with_sample_card();
 // The answers that read one card into CARTE.CAR, then the end.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/crash_call.hpp"
+#include "platform/interrupted_calls.hpp"
 #include "platform/ports/ioctl_retrying.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
@@ -261,13 +262,16 @@ bool GpioReader::set_outputs(const ReaderOutputs& outputs) noexcept {
 }
 
 void GpioReader::drive(const ReaderOutputs& outputs) {
-    if (!set_outputs(outputs)) throw PortFailure(device_ + ": line write: " + cause_of(errno));
+    if (set_outputs(outputs)) return;
+    end_if_given_up(errno);
+    throw PortFailure(device_ + ": line write: " + cause_of(errno));
 }
 
 ReaderInputs GpioReader::sense() {
     gpio_v2_line_values values{};
     values.mask = bit_of(ReaderSignal::data) | bit_of(ReaderSignal::present);
     if (ioctl_retrying(lines_fd_, GPIO_V2_LINE_GET_VALUES_IOCTL, &values) < 0) {
+        end_if_given_up(errno);
         throw PortFailure(device_ + ": line read: " + cause_of(errno));
     }
     return {(values.bits & bit_of(ReaderSignal::present)) != 0,

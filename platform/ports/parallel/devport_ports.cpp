@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/crash_call.hpp"
+#include "platform/interrupted_calls.hpp"
 #include "platform/ports/parallel/parallel_port.hpp"
 #include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/ports/port_failure.hpp"
@@ -33,6 +34,7 @@ DevportPorts::~DevportPorts() {
 }
 
 void DevportPorts::fail(const char* access, std::uint16_t port, int error) const {
+    end_if_given_up(error);
     char number[8];
     std::snprintf(number, sizeof number, "%04X", static_cast<unsigned>(port));
     // A short transfer has no errno of its own.
@@ -84,7 +86,7 @@ void DevportPorts::write(std::uint16_t port, std::uint8_t value) {
             if (port == *base_) note_data_written(port, value);
             return;
         }
-        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && retry_call(errno)) continue;
         fail("write", port, errno);
     }
 }
@@ -96,7 +98,7 @@ std::uint8_t DevportPorts::read(std::uint16_t port) {
         errno = 0;
         const ssize_t done = ::pread(fd_, &value, 1, port);
         if (done == 1) return value;
-        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && retry_call(errno)) continue;
         fail("read", port, errno);
     }
 }

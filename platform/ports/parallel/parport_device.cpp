@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/crash_call.hpp"
+#include "platform/interrupted_calls.hpp"
 #include "platform/ports/ioctl_retrying.hpp"
 #include "platform/ports/parallel/port_holders.hpp"
 #include "platform/ports/port_failure.hpp"
@@ -161,6 +162,7 @@ ParportDevice::~ParportDevice() {
 }
 
 void ParportDevice::fail(const char* request) const {
+    end_if_given_up(errno);
     throw PortFailure(device_ + ": " + request + ": " + std::system_category().message(errno));
 }
 
@@ -216,7 +218,7 @@ void ParportDevice::reopen() {
     ::close(fd_);
     do {
         fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
+    } while (fd_ < 0 && retry_call(errno));
     if (fd_ < 0) fail("claim: reopening the device");
 }
 

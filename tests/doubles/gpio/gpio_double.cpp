@@ -14,6 +14,8 @@
 //   refuse=ERRNO      open fails with ENOENT, EACCES or ENODEV
 //   removed_after=N   the chip goes away after N reads or writes of line values: the request's
 //                     calls then fail with ENODEV, as after a USB adapter is unplugged
+//   interrupted_after=N  after N reads or writes of line values, every one fails with EINTR,
+//                     as in a driver that is always interrupted
 // An input line that nothing drives reads its pull (up or down) when the request asked for
 // one, and low when it did not.
 // TORVELIN_GPIO_DOUBLE_LOG names a file that gets, per chip, "request CONSUMER OFFSETS outputs
@@ -73,6 +75,7 @@ struct Chip {
     std::map<unsigned, std::string> busy;
     int refuse = 0;
     long removed_after = -1;
+    long interrupted_after = -1;
 
     std::vector<Line> state;
     long accesses = 0;
@@ -124,6 +127,8 @@ void configure() {
                 chip->refuse = errno_named(value);
             } else if (key == "removed_after") {
                 chip->removed_after = std::stol(value);
+            } else if (key == "interrupted_after") {
+                chip->interrupted_after = std::stol(value);
             } else {
                 std::fprintf(stderr, "gpio double: unknown option %s\n", key.c_str());
                 std::abort();
@@ -162,15 +167,17 @@ void settle_inputs(Chip& chip) {
     }
 }
 
-// Counts an access of line values; false once the chip has gone.
-bool chip_answers(Chip& chip) {
-    if (chip.removed) return false;
+// Counts an access of line values; the errno of its failure once the chip has gone or its calls
+// are always interrupted, else 0.
+int chip_fault(Chip& chip) {
+    if (chip.interrupted_after >= 0 && chip.accesses >= chip.interrupted_after) return EINTR;
+    if (chip.removed) return ENODEV;
     if (chip.removed_after >= 0 && chip.accesses >= chip.removed_after) {
         chip.removed = true;
-        return false;
+        return ENODEV;
     }
     ++chip.accesses;
-    return true;
+    return 0;
 }
 
 // --- The chip's calls ------------------------------------------------------------------------
@@ -305,7 +312,7 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
     switch (command) {
         case GPIO_V2_LINE_GET_VALUES_IOCTL: {
             if (values.mask == 0) return EINVAL;
-            if (!chip_answers(chip)) return ENODEV;
+            if (const int fault = chip_fault(chip)) return fault;
             settle_inputs(chip);
             values.bits = 0;
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
@@ -320,7 +327,7 @@ int request_ioctl(Request& request, unsigned long command, void* argument) {
             if (values.mask == 0) return EINVAL;
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
                 if ((values.mask >> i) & 1 && !chip.state[request.offsets[i]].output) return EPERM;
-            if (!chip_answers(chip)) return ENODEV;
+            if (const int fault = chip_fault(chip)) return fault;
             for (std::size_t i = 0; i < request.offsets.size(); ++i)
                 if ((values.mask >> i) & 1) {
                     Line& line = chip.state[request.offsets[i]];

@@ -125,5 +125,21 @@ TEST_F(HostFilesOnTree, DevicesAndPrinters) {
     EXPECT_EQ(files.open_printer(2).failure, FileFailure::file_not_found);
 }
 
+// A printer opened before the program knew that it prints on the reader's port (the echo
+// switched on before the port address was typed) takes no more bytes once that is known.
+TEST_F(HostFilesOnTree, APrinterRefusedOnceOpenTakesNoMoreBytes) {
+    bool refused = false;
+    files.refuse_printer_when([&refused](const std::filesystem::path&) { return refused; });
+    const auto printer = files.open_printer(1);
+    ASSERT_FALSE(printer.failure);
+    const std::uint8_t byte = 'x';
+    EXPECT_EQ(files.write(printer.handle, {&byte, 1}).written, 1u);
+    refused = true;
+    const auto result = files.write(printer.handle, {&byte, 1});
+    EXPECT_EQ(result.written, 0u);
+    EXPECT_EQ(result.failure, FileFailure::unit_not_present);
+    files.close(printer.handle);
+}
+
 }  // namespace
 }  // namespace torvelin
