@@ -6,13 +6,16 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/decode_program/card_picture.hpp"
 #include "app/decode_program/card_report.hpp"
 #include "app/decode_program/catalogue.hpp"
+#include "app/decode_program/collection_page.hpp"
 #include "app/decode_program/command_line.hpp"
 #include "app/decode_program/read_comparison.hpp"
 #include "card_image/card_image.hpp"
@@ -95,18 +98,86 @@ std::vector<std::string> card_files(const std::vector<std::string>& names, int& 
     return files;
 }
 
+// Each card's picture as NAME.svg in the directory, NAME the card file's name without its
+// extension. Two cards that would take one name are not drawn over each other: the second is
+// refused.
+class PictureFiles {
+public:
+    explicit PictureFiles(const std::string& directory) : directory_(directory) {}
+
+    // Makes the directory if it is missing; false once the failure is on standard error.
+    bool make_directory() const {
+        std::error_code error;
+        std::filesystem::create_directories(directory_, error);
+        if (error) complain(directory_.string() + ": " + words.system_error(error.value()));
+        return !error;
+    }
+
+    // False once the failure is on standard error.
+    bool write(const std::string& file, const decode::CardRecord& record) {
+        const std::filesystem::path name =
+            std::filesystem::path(file).filename().replace_extension(".svg");
+        const std::filesystem::path path = directory_ / name;
+        if (!taken_.insert(name).second) {
+            complain(fill(words("{1}: another card of this run is drawn there; {2} is not"),
+                          {path.string(), file}));
+            return false;
+        }
+        // A card image named NAME.svg in the directory itself is never drawn over.
+        std::error_code same_error;
+        if (std::filesystem::equivalent(path, file, same_error)) {
+            complain(fill(words("{1}: the card image itself; its picture is not written"),
+                          {path.string()}));
+            return false;
+        }
+        const std::string picture = decode_program::card_picture_svg(file, record, words);
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        const bool written =
+            out != nullptr && std::fwrite(picture.data(), 1, picture.size(), out) == picture.size();
+        const int failure = errno;
+        if (out == nullptr || std::fclose(out) != 0 || !written) {
+            complain(path.string() + ": " + words.system_error(written ? errno : failure));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::filesystem::path directory_;
+    std::set<std::filesystem::path> taken_;
+};
+
 int run_reports(const CommandLine& line) {
     int status = status_sound;
     std::vector<decode_program::CatalogueEntry> entries;
+    std::size_t unreadable = 0;
     bool first = true;
-    for (const std::string& file : card_files(line.files, status)) {
+    const std::vector<std::string> files = card_files(line.files, status);
+    const bool pictures = line.format == decode_program::Format::svg;
+    if (pictures && line.output_directory.empty() && files.size() > 1) {
+        // Never fewer than two: one picture goes to standard output.
+        complain(fill(words("{1} card images give as many pictures: name a directory for them "
+                            "with --output (see torvelin-decode --help)"),
+                      {std::to_string(files.size())}));
+        return status_unreadable;
+    }
+    PictureFiles picture_files(line.output_directory);
+    if (pictures && !line.output_directory.empty() && !picture_files.make_directory())
+        return status_unreadable;
+    for (const std::string& file : files) {
         std::optional<decode::CardRecord> record = read_card(file);
         if (!record) {
             status = std::max(status, status_unreadable);
+            ++unreadable;
             continue;
         }
         if (!record->consistent()) status = std::max(status, status_unsound);
-        if (line.mode == decode_program::Mode::table) {
+        if (pictures && !line.output_directory.empty()) {
+            if (!picture_files.write(file, *record)) status = std::max(status, status_unreadable);
+        } else if (pictures) {
+            write_out(decode_program::card_picture_svg(file, *record, words));
+        } else if (line.mode == decode_program::Mode::table ||
+                   line.mode == decode_program::Mode::page) {
             entries.push_back({file, *record});
         } else if (line.format == decode_program::Format::json) {
             write_out(decode_program::card_report_json(file, *record));
@@ -116,6 +187,8 @@ int run_reports(const CommandLine& line) {
             first = false;
         }
     }
+    if (line.mode == decode_program::Mode::page)
+        write_out(decode_program::collection_page_html(entries, unreadable, words));
     if (line.mode == decode_program::Mode::table) {
         write_out(line.format == decode_program::Format::csv
                       ? decode_program::catalogue_csv(entries)
@@ -130,9 +203,12 @@ int run_comparison(const CommandLine& line) {
     if (!first || !second) return status_unreadable;
     const decode_program::ComparedRead a{line.files[0], *first};
     const decode_program::ComparedRead b{line.files[1], *second};
-    write_out(line.format == decode_program::Format::json
-                  ? decode_program::comparison_json(a, b)
-                  : decode_program::comparison_text(a, b, words));
+    if (line.format == decode_program::Format::svg)
+        write_out(decode_program::comparison_picture_svg(a, b, words));
+    else if (line.format == decode_program::Format::json)
+        write_out(decode_program::comparison_json(a, b));
+    else
+        write_out(decode_program::comparison_text(a, b, words));
     return first->bits == second->bits ? status_sound : status_unsound;
 }
 

@@ -11,8 +11,8 @@ namespace torvelin::app::decode_program {
 
 namespace {
 
-constexpr std::size_t column_count = 6;
-using Row = std::array<std::string, column_count>;
+constexpr std::size_t column_count = catalogue_column_count;
+using Row = CatalogueRow;
 
 Row heading(language::Words words) {
     return {words("file"),       words("kind"),    words("face value"),
@@ -67,6 +67,14 @@ std::string csv_cell(const std::string& text) {
 }
 
 }  // namespace
+
+CatalogueRow catalogue_heading(language::Words words) {
+    return heading(words);
+}
+
+CatalogueRow catalogue_row(const CatalogueEntry& entry, language::Words words) {
+    return row_of(entry, {"-", "?"}, words);
+}
 
 std::string catalogue_table(const std::vector<CatalogueEntry>& entries, language::Words words) {
     std::vector<Row> rows{heading(words)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@ struct CatalogueEntry {
     std::string file;
     decode::CardRecord record;
 };
+
+// The catalogue's columns for people, as the table heads them, and one card's row (the file's
+// name made visible), in the words given: a figure that does not apply is "-", one not known "?".
+constexpr std::size_t catalogue_column_count = 6;
+using CatalogueRow = std::array<std::string, catalogue_column_count>;
+CatalogueRow catalogue_heading(language::Words words);
+CatalogueRow catalogue_row(const CatalogueEntry& entry, language::Words words);
 
 // One row per card under a heading, the columns aligned for people: file, kind, face value,
 // units left, used up, checks, in the words given.

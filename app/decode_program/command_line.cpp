@@ -14,7 +14,9 @@ const char* help_text(Words words) {
     return words(
         "Usage: torvelin-decode [--json] FILE|DIRECTORY...\n"
         "       torvelin-decode --table [--csv] FILE|DIRECTORY...\n"
-        "       torvelin-decode --compare [--json] FIRST SECOND\n"
+        "       torvelin-decode --compare [--json|--svg] FIRST SECOND\n"
+        "       torvelin-decode --svg [--output DIRECTORY] FILE|DIRECTORY...\n"
+        "       torvelin-decode --html FILE|DIRECTORY...\n"
         "       torvelin-decode --help | --version\n"
         "\n"
         "Says what the image of a French first-generation phone card holds: its bytes,\n"
@@ -30,6 +32,13 @@ const char* help_text(Words words) {
         "             checks\n"
         "  --csv      the table as comma-separated values, for a spreadsheet\n"
         "  --compare  whether two reads of one card agree, and which bits differ\n"
+        "  --svg      a picture of the card's bits (SVG), each cell drawn by its field;\n"
+        "             with --compare, both reads side by side\n"
+        "  --output DIRECTORY\n"
+        "             with --svg, one NAME.svg per card in the directory, not standard\n"
+        "             output (needed for more than one card)\n"
+        "  --html     one page (HTML) for the whole collection: a summary, then each\n"
+        "             card's picture and catalogue row; it prints as it shows\n"
         "  --help     print this help and exit\n"
         "  --version  print the version and exit\n"
         "\n"
@@ -47,9 +56,12 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
     bool table = false;
     bool csv = false;
     bool json = false;
+    bool svg = false;
+    bool html = false;
+    bool output_given = false;
     bool options_end = false;
-    for (const char* const argument : arguments) {
-        const std::string_view word = argument;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i];
         if (options_end || word == "-" || !word.starts_with("-")) {
             line.files.emplace_back(word);
         } else if (word == "--") {
@@ -66,6 +78,17 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
             csv = true;
         } else if (word == "--compare") {
             line.mode = Mode::compare;
+        } else if (word == "--svg") {
+            svg = true;
+        } else if (word == "--html") {
+            html = true;
+        } else if (word == "--output" || word.starts_with("--output=")) {
+            if (word == "--output" && i + 1 == arguments.size())
+                throw UsageError(words("--output needs a directory"));
+            line.output_directory = word == "--output" ? arguments[++i] : word.substr(9);
+            if (line.output_directory.empty())
+                throw UsageError(words("--output needs a directory"));
+            output_given = true;
         } else {
             throw UsageError(fill(words("unknown option {1}"), {word}));
         }
@@ -75,9 +98,17 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
     if (line.mode == Mode::compare && (table || csv))
         throw UsageError(words("--compare gives no table"));
     if (json && (table || csv)) throw UsageError(words("--json and a table cannot go together"));
+    if (svg && (json || table || csv))
+        throw UsageError(words("--svg draws a picture, not a table or JSON"));
+    if (html && (json || table || csv || svg || line.mode == Mode::compare))
+        throw UsageError(words("--html makes a page of its own, with no other output"));
+    if (output_given && (!svg || line.mode == Mode::compare))
+        throw UsageError(words("--output goes with --svg of one card or more"));
     if (table || csv) line.mode = Mode::table;
+    if (html) line.mode = Mode::page;
     if (json) line.format = Format::json;
     if (csv) line.format = Format::csv;
+    if (svg) line.format = Format::svg;
 
     if (line.mode == Mode::compare && line.files.size() != 2)
         throw UsageError(

@@ -9,8 +9,8 @@
 
 namespace torvelin::app::decode_program {
 
-enum class Mode { report, table, compare };
-enum class Format { text, json, csv };
+enum class Mode { report, table, compare, page };
+enum class Format { text, json, csv, svg };
 
 struct CommandLine {
     Mode mode = Mode::report;
@@ -18,6 +18,8 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     std::vector<std::string> files;
+    // With --svg, the directory that takes one NAME.svg per card; empty for standard output.
+    std::string output_directory;
 };
 
 // A command line that asks for nothing the program can do; its message is one line.

@@ -145,8 +145,9 @@ std::vector<std::string> worded_columns(const std::string& line,
     }
     const auto has_words = [&names](std::string text) {
         std::vector<std::string> taken = names;
-        taken.insert(taken.end(), {"--compare", "--table", "--json", "--csv", "--help", "--version",
-                                   "--bogus", "bits", "bit", "position", "verdict"});
+        taken.insert(taken.end(),
+                     {"--compare", "--table", "--json", "--csv", "--svg", "--html", "--output",
+                      "--help", "--version", "--bogus", "bits", "bit", "position", "verdict"});
         for (const std::string& name : taken)
             for (std::size_t found; (found = text.find(name)) != std::string::npos;)
                 text.erase(found, name.size());

@@ -30,6 +30,9 @@ TEST(DecodeCommandLine, OptionsChooseModeAndFormat) {
          Format::json,
          {"A.CAR", "B.CAR"}},
         {{"--", "--json", "-"}, Mode::report, Format::text, {"--json", "-"}},
+        {{"--svg", "A.CAR"}, Mode::report, Format::svg, {"A.CAR"}},
+        {{"--compare", "A.CAR", "B.CAR", "--svg"}, Mode::compare, Format::svg, {"A.CAR", "B.CAR"}},
+        {{"--html", "box", "A.CAR"}, Mode::page, Format::text, {"box", "A.CAR"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -38,6 +41,12 @@ TEST(DecodeCommandLine, OptionsChooseModeAndFormat) {
         EXPECT_EQ(line.format, c.format);
         EXPECT_EQ(line.files, c.files);
     }
+}
+
+TEST(DecodeCommandLine, OutputNamesTheDirectoryOfPictures) {
+    EXPECT_EQ(parsed({"--svg", "--output", "pictures", "box"}).output_directory, "pictures");
+    EXPECT_EQ(parsed({"--output=pictures", "--svg", "box"}).output_directory, "pictures");
+    EXPECT_EQ(parsed({"--svg", "box"}).output_directory, "");
 }
 
 TEST(DecodeCommandLine, HelpAndVersionNeedNoFile) {
@@ -55,6 +64,15 @@ TEST(DecodeCommandLine, RefusesWhatItCannotDo) {
         {"--compare", "A.CAR"},
         {"--compare", "A.CAR", "B.CAR", "C.CAR"},
         {"-j", "A.CAR"},
+        {"--svg", "--json", "A.CAR"},
+        {"--svg", "--table", "A.CAR"},
+        {"--html", "--csv", "A.CAR"},
+        {"--html", "--svg", "A.CAR"},
+        {"--html", "--compare", "A.CAR", "B.CAR"},
+        {"--output", "out", "A.CAR"},
+        {"--svg", "--compare", "--output", "out", "A.CAR", "B.CAR"},
+        {"--svg", "A.CAR", "--output"},
+        {"--svg", "--output=", "A.CAR"},
     };
     for (const auto& arguments : refused) {
         SCOPED_TRACE(testing::PrintToString(arguments));
