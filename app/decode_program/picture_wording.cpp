@@ -47,7 +47,7 @@ std::string difference_mark_label(Words words) {
 }
 
 std::string kind_and_face_value(const decode::CardRecord& record, Words words) {
-    const std::string kind = kind_label(record, words);
+    std::string kind = kind_label(record, words);
     if (!record.contents) return kind;
     const std::optional<int>& face = record.contents->face_value.units;
     if (!face) return fill(words("{1}, face value not known"), {kind});
@@ -56,7 +56,7 @@ std::string kind_and_face_value(const decode::CardRecord& record, Words words) {
 }
 
 std::string picture_title(const decode::CardRecord& record, Words words) {
-    const std::string title = kind_and_face_value(record, words);
+    std::string title = kind_and_face_value(record, words);
     if (!record.contents) return title;
     const std::optional<int>& left = record.contents->units.left;
     if (!left) return fill(words("{1}, units left not known"), {title});
