@@ -1,7 +1,9 @@
 // The built program's ways out, as a user meets them: on a terminal and with redirected
 // handles, each leaves the files written and the terminal as it was.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <termios.h>
