@@ -27,6 +27,11 @@ namespace {
 
 std::vector<std::string> environment_strings(const Environment& env) {
     Environment all = {{"PATH", "/usr/bin:/bin"}, {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+    // A sanitizer build's programs take the sanitizers' settings of the test run (its
+    // suppressions, how it halts), as the test program itself does.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) all[name] = value;
+    }
     for (const auto& [name, value] : env) all[name] = value;
     std::vector<std::string> strings;
     for (const auto& [name, value] : all) strings.push_back(name + "=" + value);
