@@ -89,13 +89,12 @@ std::string text(int x, int y, std::string_view css_class, const std::string& wo
     return out + ">" + markup_text(words) + "</text>";
 }
 
-// A line's cells, then its bits as one text placed glyph by glyph over them (a text per cell
-// would triple what a page of many cards holds), then the marks over both.
+// A line's cells, then its bits as one text, each digit a span placed over its cell (a text per
+// cell would swell a page of many cards), then the marks over both.
 void draw_line(std::string& out, const decode::CardRecord& record, const CardCells& cells,
                const std::vector<int>& differing, int line) {
     const int y = grid_top + line * line_pitch;
     out += text(grid_left - 10, y + 17, "n", number(32 * line + 1), "end");
-    std::string places;
     std::string digits;
     std::string marks;
     for (int bit = 32 * line + 1; bit <= 32 * line + 32; ++bit) {
@@ -106,14 +105,13 @@ void draw_line(std::string& out, const decode::CardRecord& record, const CardCel
         out += "<rect class=\"c k " + std::string(kind_class(cell.kind)) +
                (cell.failed ? " failed" : "") + "\" data-bit=\"" + number(bit) + "\" x=\"" +
                number(x) + "\" y=\"" + number(y) + "\"/>";
-        places += (places.empty() ? "" : " ") + number(x + cell_size / 2);
-        digits += decode::card_bit(record.bits, bit) ? '1' : '0';
+        digits += "<tspan x=\"" + number(x + cell_size / 2) + "\">" +
+                  (decode::card_bit(record.bits, bit) ? "1" : "0") + "</tspan>";
         if (cell.failed) marks += flag(x, y, cell_size);
         if (std::binary_search(differing.begin(), differing.end(), bit))
             marks += frame(x, y, cell_size);
     }
-    out += "<text class=\"b\" x=\"" + places + "\" y=\"" + number(y + 17) + "\">" + digits +
-           "</text>" + marks;
+    out += "<text class=\"b\" y=\"" + number(y + 17) + "\">" + digits + "</text>" + marks;
 }
 
 void draw_grid(std::string& out, const decode::CardRecord& record,

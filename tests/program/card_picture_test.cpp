@@ -90,8 +90,10 @@ TEST(CardPicture, SvgParsesWithEachBitInItsCellAndTheCardInItsTitle) {
     std::string bits;
     for (std::size_t at = svg.find("<text class=\"b\""); at != std::string::npos;
          at = svg.find("<text class=\"b\"", at + 1)) {
-        const std::size_t start = svg.find('>', at) + 1;
-        bits += svg.substr(start, svg.find('<', start) - start);
+        const std::size_t end = svg.find("</text>", at);
+        for (std::size_t span = svg.find("<tspan", at); span < end;
+             span = svg.find("<tspan", span + 1))
+            bits += svg[svg.find('>', span) + 1];
     }
     EXPECT_EQ(bits, testing_support::read_order(published_card));
     const std::string title = "French first generation, 50 units, 0 units left";
@@ -132,6 +134,33 @@ TEST(CardPicture, RenderedCellsShowWhatTheyStandFor) {
         const CellCorner corner = svg_cell_corner(drawn.svg, c.bit);
         const Rgb seen = image.at(corner.x + c.x, corner.y + c.y);
         EXPECT_TRUE(seen.near(c.colour)) << to_string(seen) << " for " << to_string(c.colour);
+    }
+}
+
+TEST(CardPicture, EachCellShowsItsOwnBit) {
+    TemporaryDirectory directory;
+    const DrawnCard drawn = drawn_card(directory.path(), "USED", published_card);
+    const PngImage image = testing_support::svg_rendered(drawn.file);
+    // The family byte, 03h, on a plain ground: the digit's dark strokes lie inside each cell, a 1
+    // (bits 15, 16) a narrower figure than a 0 (bits 9, 10) in the cell's middle column.
+    for (const int bit : {9, 10, 15, 16}) {
+        const CellCorner corner = svg_cell_corner(drawn.svg, bit);
+        int dark = 0;
+        int dark_in_middle = 0;
+        for (int y = corner.y + 4; y < corner.y + 20; ++y) {
+            for (int x = corner.x + 4; x < corner.x + 20; ++x) {
+                const Rgb seen = image.at(x, y);
+                if (seen.red + seen.green + seen.blue >= 200) continue;
+                ++dark;
+                if (x == corner.x + 12) ++dark_in_middle;
+            }
+        }
+        EXPECT_GT(dark, 10) << "bit " << bit;
+        // A 0's middle column crosses its ring twice; a 1's is its stem.
+        if (testing_support::read_order(published_card)[static_cast<std::size_t>(bit - 1)] == '1')
+            EXPECT_GT(dark_in_middle, 6) << "bit " << bit;
+        else
+            EXPECT_LT(dark_in_middle, 6) << "bit " << bit;
     }
 }
 
