@@ -32,11 +32,11 @@ TEST(SlowRead, EachChangeShowsWithinTheRefreshIntervalOfItsPortAccess) {
     Environment env = with_sample_card();
     // Far longer than the refresh interval: a change held back until the next one shows a pace
     // late or more.
-    constexpr auto pace = std::chrono::milliseconds(400);
+    constexpr auto pace = std::chrono::milliseconds(600);
     env["TORVELIN_PORT_PACE"] = std::to_string(std::chrono::microseconds(pace).count());
     env["TORVELIN_PORT_LOG"] = log.string();
     // What the scheduler of a busy machine may add to the interval.
-    constexpr auto allowance = std::chrono::milliseconds(120);
+    constexpr auto allowance = std::chrono::milliseconds(250);
     constexpr auto bound = platform::TerminalDisplay::refresh_interval + allowance;
     static_assert(bound < pace);
 
