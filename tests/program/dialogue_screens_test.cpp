@@ -10,7 +10,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/terminal/display.hpp"
@@ -426,11 +425,11 @@ TEST(DialogueScreens, PrinterEchoGetsWhatTheScreensShow) {
     env["TORVELIN_LPT1"] = printer.string();
     PtySession terminal(directory.path(), env);
     ASSERT_TRUE(terminal.wait_for_text("): ?"));
-    terminal.type("\x1bi");  // Alt+I
-    // The editor takes the echo key at its next empty poll: keys typed ahead with it would be
-    // read first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    terminal.type("888\r\r\r");
+    // The editor takes the echo key once no key waits, before it shows what was typed: keys
+    // typed ahead with it are read first, and the first digit on the screen shows the echo on.
+    terminal.type("\x1bi8");  // Alt+I
+    ASSERT_TRUE(terminal.wait_for_text("): ? 8"));
+    terminal.type("88\r\r\r");
     ASSERT_TRUE(terminal.wait_for_text("(O/n?"));
     terminal.type("n\r");
     EXPECT_EQ(terminal.wait_for_exit(), 0);

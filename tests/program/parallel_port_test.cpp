@@ -18,10 +18,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/support/file_events.hpp"
 #include "tests/support/ppdev_double.hpp"
 #include "tests/support/program_runs.hpp"
 
@@ -38,6 +38,7 @@ using testing_support::read_file;
 using testing_support::run_redirected;
 using testing_support::sample_card;
 using testing_support::TemporaryDirectory;
+using testing_support::wait_for_file_text;
 using testing_support::with_ppdev_double;
 
 // A run of the program with the double behind `port_setting`, its two logs kept.
@@ -186,25 +187,26 @@ TEST(ParallelPortProgram, EndingTheProgramStopsTheWaitForThePort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DoubleRun run;
-        // Free for the check at the start, held from 1.5 s on, when Enter starts the reading.
-        const auto start = std::chrono::steady_clock::now();
+        // Free for the check at the start; another holder takes it before Enter starts the
+        // reading, and the ending comes once the reading's claim sleeps behind that holder.
+        const auto holder = run.directory.path() / "holder";
         PtySession terminal(
             run.directory.path(),
-            run.environment("/dev/parport0,held=1500-" + card_option(), "ppdev:/dev/parport0"));
+            run.environment("/dev/parport0,held=while:" + holder.string() + card_option(),
+                            "ppdev:/dev/parport0"));
         ASSERT_TRUE(terminal.wait_for_text("): ?"));
         terminal.type("888\r\r");
         ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
-        std::this_thread::sleep_until(start + 1600ms);
+        testing_support::write_file(holder, "");
         terminal.type("\r");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(wait_for_file_text(run.double_log, "wait /dev/parport0\n"))
+            << read_file(run.double_log);
         const auto asked = std::chrono::steady_clock::now();
         c.end(terminal);
         if (c.key_wait) {
             ASSERT_TRUE(terminal.wait_for_text("Appuyez", 1s)) << terminal.screen_text();
             EXPECT_NE(terminal.screen_text().find("Rupture"), std::string::npos);
-            // The key wait empties the type-ahead first; a key typed meanwhile would be lost.
-            std::this_thread::sleep_for(500ms);
-            terminal.type("x");
+            terminal.answer_key_wait();
             EXPECT_EQ(terminal.wait_for_exit(), 0);
         } else {
             EXPECT_EQ(terminal.wait_for_exit(1s), 0);
@@ -315,8 +317,7 @@ TEST(ParallelPortProgram, PrinterEchoToThePrinterOnTheReadersPortIsRefused) {
     terminal.type("\x1bi888\r");
     ASSERT_TRUE(terminal.wait_for_text("Appuyez")) << terminal.screen_text();
     EXPECT_NE(terminal.screen_text().find("Périphérique non disponible"), std::string::npos);
-    std::this_thread::sleep_for(500ms);
-    terminal.type("x");
+    terminal.answer_key_wait();
     EXPECT_EQ(terminal.wait_for_exit(), 0);
     // The line is longer than the terminal is wide.
     std::string shown = terminal.screen_text();

@@ -8,6 +8,9 @@
 //   card=FILE        the card in the connector (default: none)
 //   held=FROM-UNTIL  another holder has the port from FROM to UNTIL ms after the start (UNTIL
 //                    left out: for ever); a claim meanwhile sleeps until a signal or UNTIL
+//   held=while:FILE  another holder has the port while FILE exists, so that a test takes and
+//                    gives back the port when the dialogue is where it wants it; a claim
+//                    meanwhile sleeps until a signal
 //   removed_after=N  the port is removed after N register accesses: every request still
 //                    succeeds, reads give 00h, writes go nowhere, the mode query finds no port
 //   taken_out_after=N  the card is pulled out after N register accesses: the status register
@@ -23,7 +26,8 @@
 //   number=N         the port's number, N of parportN: the device is the character device of
 //                    major 99 and minor N (default: the digits that end the path, else 0)
 // TORVELIN_PPDEV_DOUBLE_LOG names a file that gets one line per access that reaches a pin
-// ("W 0378 FA", "R 0379 BF") and one per claim and release ("claim PATH", "release PATH").
+// ("W 0378 FA", "R 0379 BF") and one per claim and release ("claim PATH", "release PATH"), and
+// one as a claim begins to sleep behind another holder ("wait PATH"), for a test to act on.
 // What would leave the real driver unsound gets a line "FAULT ..." there: a claim on a file whose
 // claim a signal interrupted (the driver then queues the file's device on the port's wait list a
 // second time, and trips over the freed device once the file is closed).
@@ -71,6 +75,7 @@ struct Device {
     std::optional<torvelin::card_image::CardBits> card;
     std::chrono::milliseconds held_from{-1};
     std::optional<std::chrono::milliseconds> held_until;  // none: for ever
+    std::string held_while;
     long removed_after = -1;
     long taken_out_after = -1;
     std::string taken_out_while;
@@ -113,7 +118,9 @@ void configure() {
         for (const auto& [key, value] : options) {
             if (key == "base") device->base = static_cast<std::uint16_t>(std::stoul(value));
             if (key == "card") device->card = torvelin::card_image::read_card_image(value);
-            if (key == "held") {
+            if (key == "held" && value.starts_with("while:")) {
+                device->held_while = value.substr(6);
+            } else if (key == "held") {
                 const std::size_t dash = value.find('-');
                 device->held_from = std::chrono::milliseconds(std::stol(value.substr(0, dash)));
                 if (dash != std::string::npos && dash + 1 < value.size())
@@ -194,6 +201,7 @@ std::uint8_t read_port(Device& device, std::uint16_t port) {
 }
 
 bool held_by_another(const Device& device) {
+    if (!device.held_while.empty()) return ::access(device.held_while.c_str(), F_OK) == 0;
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     return device.held_from.count() >= 0 && now >= device.held_from &&
            (!device.held_until || now < *device.held_until);
@@ -219,6 +227,7 @@ int claim(OpenFile& file, std::unique_lock<std::recursive_mutex>& guard) {
             pause = {static_cast<time_t>(ns / 1'000'000'000),
                      static_cast<long>(ns % 1'000'000'000)};
         }
+        recorded.line("wait %s\n", device.path.c_str());
         guard.unlock();
         const int slept = nanosleep(&pause, nullptr);
         const int error = errno;
