@@ -12,8 +12,8 @@ namespace torvelin::app::decode_program {
 namespace {
 
 // On screen a picture is two thirds of its size, beside its row's columns, and the legend whole;
-// on paper each row keeps to one page, and the cells' colours print, which browsers leave out by
-// default.
+// on paper each row keeps to one sheet, and the headings' grounds print too, which browsers leave
+// out by default.
 constexpr std::string_view page_style =
     "body{font-family:sans-serif;margin:1.5em;color:#000;background:#fff}"
     "h1{font-size:1.6em;margin:0 0 .5em}"

@@ -329,6 +329,24 @@ TEST(CollectionPage, OnePageShowsTheSummaryAndEachCardInTheTablesOrder) {
     EXPECT_TRUE(seen(2, 2, 12, 2).near(black, 40)) << to_string(seen(2, 2, 12, 2));
 }
 
+TEST(CollectionPage, PrintsWithThePicturesColours) {
+    TemporaryDirectory directory;
+    write_file(directory.path() / "FRESH.CAR", car_text(fresh_card));
+    write_file(directory.path() / "USED.CAR", car_text(published_card));
+    const auto result = run_decoder(directory.path(), {"--html", "FRESH.CAR", "USED.CAR"});
+    write_file(directory.path() / "page.html", result.output);
+    // On paper the pictures keep their cells' colours: a print stylesheet that hid the pictures or
+    // drew them without colour would lose them.
+    const PngImage sheet = testing_support::page_printed(directory.path() / "page.html");
+    for (const Rgb& colour : {family_orange, check_blue, unit_used_vermillion, unit_left_tint}) {
+        int pixels = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                pixels += sheet.at(x, y).near(colour, 4) ? 1 : 0;
+        EXPECT_GT(pixels, 300) << to_string(colour);
+    }
+}
+
 TEST(CollectionPage, PictureAndPageSpeakTheUsersLanguage) {
     TemporaryDirectory directory;
     write_file(directory.path() / "USED.CAR", car_text(word_1_broken));

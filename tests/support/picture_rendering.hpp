@@ -1,8 +1,8 @@
 #pragma once
 
 // The decoder's pictures and pages as a person sees them: an SVG drawn by rsvg-convert and a page
-// shown by a headless chromium, each to a PNG whose pixels the test reads; and where a cell lies
-// in the drawing, read from the SVG itself.
+// shown or printed by a headless chromium, each to a PNG whose pixels the test reads; and where a
+// cell lies in the drawing, read from the SVG itself.
 
 #include <unistd.h>
 
@@ -41,6 +41,32 @@ inline PngImage page_screenshot(const std::filesystem::path& html, int width, in
                                                  "/usr/bin/chromium", arguments, {}, {});
     if (result.exit_status != 0 || !std::filesystem::exists(png))
         throw std::runtime_error("chromium: " + result.errors);
+    return PngImage(png);
+}
+
+// The first sheet of the page as chromium prints it (to PDF, A4 or Letter as it chooses, without
+// its header and footer), drawn by ghostscript at 96 pixels to the inch.
+inline PngImage page_printed(const std::filesystem::path& html) {
+    const std::filesystem::path directory = html.parent_path();
+    const std::filesystem::path pdf = html.string() + ".pdf";
+    const std::filesystem::path png = html.string() + ".print.png";
+    Arguments arguments{"--headless",
+                        "--disable-gpu",
+                        "--no-pdf-header-footer",
+                        "--user-data-dir=" + (directory / "chromium-profile").string(),
+                        "--print-to-pdf=" + pdf.string(),
+                        "file://" + html.string()};
+    if (geteuid() == 0) arguments.insert(arguments.begin(), "--no-sandbox");
+    const RedirectedResult printed = run_captured(directory, {{"HOME", directory.string()}}, "",
+                                                  "/usr/bin/chromium", arguments, {}, {});
+    if (printed.exit_status != 0 || !std::filesystem::exists(pdf))
+        throw std::runtime_error("chromium: " + printed.errors);
+    const RedirectedResult drawn = run_captured(
+        directory, {}, "", "/usr/bin/gs",
+        {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r96", "-dFirstPage=1",
+         "-dLastPage=1", "-sOutputFile=" + png.string(), pdf.string()},
+        {}, {});
+    if (drawn.exit_status != 0) throw std::runtime_error("gs: " + drawn.errors);
     return PngImage(png);
 }
 
