@@ -134,6 +134,32 @@ public:
         pen = attribute;
     }
 
+    // Writes black blanks into every cell of the terminal beyond the frame, row by row, keeping
+    // out of the bottom-right cell where writing it would scroll. Leaves the cursor unknown.
+    void paint_around_frame() {
+        set_pen(resting_pen & 0x0F);
+        for (int r = 0; r < size_.rows; ++r) {
+            const int from = r < Frame::height ? Frame::width : 0;
+            if (from >= size_.columns) continue;
+            if (r < Frame::height) {
+                out += s_.move_to(r, Frame::width - 1);
+                out += s_.forward[1];
+            } else if (r == Frame::height || !s_.last_column_wraps_at_once) {
+                // Row 26 has an address; below it the cursor steps down from the row above,
+                // where writing the last column left it in that row or already on this one.
+                out += r == Frame::height ? s_.move_to(r, 0) : std::string("\r\n");
+            }
+            const bool bottom = r == size_.rows - 1;
+            const bool scrolls = bottom && s_.last_column_wraps_at_once;
+            const int blanks = size_.columns - from - (scrolls && s_.wrap_off.empty() ? 1 : 0);
+            if (scrolls && !s_.wrap_off.empty()) out += s_.wrap_off;
+            out.append(static_cast<std::size_t>(blanks), ' ');
+            if (scrolls && !s_.wrap_off.empty()) out += s_.wrap_on;
+        }
+        row = -1;
+        column = -1;
+    }
+
 private:
     // The shortest way from the cursor to (r, c): an address always works; from a known place a
     // step right, a carriage return or a few line feeds are often shorter.
@@ -293,8 +319,8 @@ std::string Renderer::update(const Frame* shown, const Frame& next, TerminalSize
         drawing.out += sequences_.hide_cursor;
         // On a larger terminal the clear also paints the cells beyond the frame: black, as the
         // PC's screen around its text, never another colour of the frame's.
+        const bool larger = size.rows > Frame::height || size.columns > Frame::width;
         if (sequences_.erases_in_background) {
-            const bool larger = size.rows > Frame::height || size.columns > Frame::width;
             std::uint8_t attribute = commonest_blank_attribute(next, size);
             if (larger) attribute &= 0x0F;
             drawing.set_pen(attribute);
@@ -307,6 +333,8 @@ std::string Renderer::update(const Frame* shown, const Frame& next, TerminalSize
         drawing.out += sequences_.clear_and_home;
         drawing.row = 0;
         drawing.column = 0;
+        // Elsewhere the clear left those cells in the terminal's own colours: blanks paint them.
+        if (larger && !sequences_.erases_in_background) drawing.paint_around_frame();
     } else {
         drawing.pen = resting_pen;
     }

@@ -339,20 +339,50 @@ TEST(Renderer, ErasesBlankRowsOnlyWhereErasingKeepsTheColour) {
 
 // A terminal larger than the screen shows it on black, as the PC shows its text screen, where the
 // terminal erases in the current colour; the frame's blue never reaches beyond it.
-TEST(Renderer, LargerTerminalIsClearedBlackAroundTheScreen) {
-    const TerminalSize size{30, 100};
-    for (const std::uint8_t attribute : {std::uint8_t{0x07}, std::uint8_t{0x17}}) {
-        SCOPED_TRACE(static_cast<int>(attribute));
-        Frame frame;
-        blank(frame, attribute);
-        put(frame, 0, 0, "Lecture", 0x0E);
-        cursor(frame, 2, 0, false);
-        EmulatedTerminal terminal(size);
-        terminal.feed(Renderer(TerminalSequences::for_terminal("xterm-256color"))
-                          .update(nullptr, frame, size));
-        EXPECT_TRUE(terminal.shows(frame));
-        for (const auto& [row, column] : {std::pair{0, 90}, std::pair{27, 5}, std::pair{29, 99}})
-            EXPECT_EQ(terminal.background(row, column), 0) << row << "," << column;
+// Around the screen a larger terminal is black: cleared so where erasing keeps the colour, else
+// written with black blanks, never scrolled.
+TEST(Renderer, LargerTerminalIsBlackAroundTheScreen) {
+    struct Kind {
+        const char* name;
+        TerminalSequences sequences;
+    };
+    TerminalSequences no_wrap_control = TerminalSequences::ansi();
+    no_wrap_control.wrap_off.clear();
+    no_wrap_control.wrap_on.clear();
+    const Kind kinds[] = {
+        {"erases in the colour", TerminalSequences::for_terminal("xterm-256color")},
+        {"erases in its own colours", TerminalSequences::for_terminal("screen")},
+        {"wraps at once", TerminalSequences::ansi()},
+        {"wraps at once, no way to stop it", no_wrap_control}};
+    for (const Kind& kind : kinds) {
+        for (const TerminalSize size :
+             {TerminalSize{30, 100}, TerminalSize{25, 100}, TerminalSize{30, 80}}) {
+            for (const std::uint8_t attribute : {std::uint8_t{0x07}, std::uint8_t{0x17}}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(size.rows) + "x" +
+                             std::to_string(size.columns) + ", attribute " +
+                             std::to_string(attribute));
+                Frame frame;
+                blank(frame, attribute);
+                put(frame, 0, 0, "Lecture", 0x0E);
+                cursor(frame, 2, 0, false);
+                EmulatedTerminal terminal(size);
+                terminal.feed(Renderer(kind.sequences).update(nullptr, frame, size));
+                EXPECT_TRUE(terminal.shows(frame));
+                EXPECT_EQ(terminal.scrolled_lines(), 0);
+                int not_black = 0;
+                for (int row = 0; row < size.rows; ++row) {
+                    for (int column = 0; column < size.columns; ++column) {
+                        const bool outside = row >= Frame::height || column >= Frame::width;
+                        if (outside && terminal.background(row, column) != 0) ++not_black;
+                    }
+                }
+                // Where writing the bottom-right cell would scroll and nothing stops it, that
+                // one cell keeps the terminal's colours.
+                const bool last_left =
+                    kind.sequences.last_column_wraps_at_once && kind.sequences.wrap_off.empty();
+                EXPECT_EQ(not_black, last_left ? 1 : 0);
+            }
+        }
     }
 }
 
