@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -85,9 +86,10 @@ CardBits parse_card_image(std::string_view text) {
 }
 
 // The file may be a pipe (`<(...)` gives one, with its writer) or a FIFO that nobody writes to:
-// the open never waits, and each read waits at most this long for its bytes, so such a FIFO is
-// refused instead of holding the program.
-constexpr int longest_read_wait_ms = 1000;
+// the open never waits, and the file must give bytes (or its end) within this time of the open
+// or of the last bytes, so such a FIFO is refused instead of holding the program. So is a read
+// that a faulty file system interrupts at every try.
+constexpr auto longest_read_wait = std::chrono::seconds(1);
 
 CardBits read_card_image(const std::filesystem::path& file) {
     const auto fault = [&file](const std::string& what) {
@@ -97,9 +99,13 @@ CardBits read_card_image(const std::filesystem::path& file) {
     if (fd < 0) throw fault(words.system_error(errno));
     std::string text;
     char buffer[4096];
+    auto deadline = std::chrono::steady_clock::now() + longest_read_wait;
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd readable{fd, POLLIN, 0};
-        const int ready = ::poll(&readable, 1, longest_read_wait_ms);
+        const int ready =
+            left.count() <= 0 ? 0 : ::poll(&readable, 1, static_cast<int>(left.count()));
         if (ready == 0) {
             ::close(fd);
             throw fault(words("nothing to read within a second (a pipe that nobody writes to)"));
@@ -113,6 +119,7 @@ CardBits read_card_image(const std::filesystem::path& file) {
         }
         if (got == 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
+        deadline = std::chrono::steady_clock::now() + longest_read_wait;
         if (text.size() > largest_image_file) {
             ::close(fd);
             throw fault(fill(words("more than {1} bytes; a card image holds 256 binary digits or "

@@ -63,6 +63,23 @@ TEST(FileSystemFaults, ATerminationEndsRetriesOfAWriteThatIsAlwaysInterrupted) {
     EXPECT_EQ(terminal.screen_text().find("Appuyez"), std::string::npos);
 }
 
+// A card image on a file system that interrupts every read: refused within a second, not tried
+// for ever before the first screen.
+TEST(FileSystemFaults, ACardImageWhoseReadsAreAlwaysInterruptedIsRefused) {
+    TemporaryDirectory directory;
+    const FaultyFileSystem disk(directory.path() / "disk", {"read=EINTR"});
+    if (!disk.mounted()) GTEST_SKIP() << "this host cannot mount a FUSE file system";
+    testing_support::write_file(disk.path() / "card.car", read_file(sample_card()));
+    const auto card = (disk.path() / "card.car").string();
+    const auto result =
+        run_redirected(directory.path(), {{"TORVELIN_PORT", "sim:" + card}}, one_card);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "torvelin: TORVELIN_PORT: card image " + card +
+                                 ": nothing to read within a second (a pipe that nobody writes "
+                                 "to)\n");
+}
+
 // Between the file's name and the reading, its directory goes, or a directory takes its name:
 // the bits would be written to a file that nobody can find. One line says so, with status 2,
 // instead of "disponible".

@@ -7,6 +7,7 @@
 //     close=ERRNO   every close of a file written to fails with ERRNO (as NFS reports a full
 //                   disk at the close): ENOSPC, EDQUOT, EFBIG or EIO
 //     write=ERRNO   every write fails with ERRNO (EINTR: a driver that is always interrupted)
+//     read=ERRNO    every read fails with ERRNO
 #define FUSE_USE_VERSION 31
 
 #include <fuse3/fuse.h>
@@ -27,6 +28,7 @@ namespace {
 struct Faults {
     int close = 0;
     int write = 0;
+    int read = 0;
 };
 
 Faults faults;
@@ -91,6 +93,7 @@ int open_file(const char* path, fuse_file_info* info) {
 }
 
 int read_file(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info*) {
+    if (faults.read != 0) return -faults.read;
     const std::lock_guard guard(lock);
     const std::string& bytes = files[name_of(path)];
     if (offset >= static_cast<off_t>(bytes.size())) return 0;
@@ -132,7 +135,9 @@ int remove_file(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: torvelin_faulty_fs MOUNTPOINT [close=ERRNO] [write=ERRNO]\n");
+        std::fprintf(
+            stderr,
+            "usage: torvelin_faulty_fs MOUNTPOINT [close=ERRNO] [write=ERRNO] [read=ERRNO]\n");
         return 2;
     }
     for (int i = 2; i < argc; ++i) {
@@ -141,6 +146,8 @@ int main(int argc, char** argv) {
             faults.close = errno_named(fault.substr(6));
         } else if (fault.starts_with("write=")) {
             faults.write = errno_named(fault.substr(6));
+        } else if (fault.starts_with("read=")) {
+            faults.read = errno_named(fault.substr(5));
         } else {
             std::fprintf(stderr, "faulty_fs: unknown fault %s\n", fault.c_str());
             return 2;
