@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@ public:
         arguments.insert(arguments.end(), faults.begin(), faults.end());
         server_ = ::fork();
         if (server_ == 0) {
+            // A test run that is killed takes its file system with it (it unmounts on SIGTERM).
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::vector<char*> argv;
             for (std::string& argument : arguments) argv.push_back(argument.data());
             argv.push_back(nullptr);
