@@ -444,6 +444,35 @@ TEST(DialogueScreens, PrinterEchoGetsWhatTheScreensShow) {
             "\r\nfichier CARTE.CAR disponible\r\n\r\ntester une autre carte (O/n? n\r\n");
 }
 
+// A printer that cannot be opened ends the program at the first text the echo would print: the
+// report, the key wait, status 0, and no printer file made.
+TEST(DialogueScreens, PrinterEchoToAPrinterThatIsNotThereEndsTheProgram) {
+    TemporaryDirectory directory;
+    const std::filesystem::path printer = directory.path() / "printer";
+    Environment env = with_sample_card();
+    env["TORVELIN_LPT1"] = printer.string();
+    PtySession terminal(directory.path(), env);
+    ASSERT_TRUE(terminal.wait_for_text("): ?"));
+    terminal.type("\x1bi888\r");  // Alt+I, then the accepted line for the printer
+    ASSERT_TRUE(terminal.wait_for_text(key_wait)) << terminal.screen_text();
+    // The segment is the host's choice; the offset names the echo's opening call.
+    std::smatch address;
+    const std::string second_row = terminal.row(6);
+    ASSERT_TRUE(
+        std::regex_match(second_row, address, std::regex("IN à l'adresse ([0-9A-F]{4}):00ED")))
+        << terminal.screen_text();
+    const std::string report =
+        "Périphérique non disponible dans ligne Pas de numéro de ligne dans module TORVELIN "
+        "à l'adresse " +
+        address[1].str() + ":00ED";
+    EXPECT_TRUE(terminal.wait_until_shows(
+        screen(plus(title_screen("888"), {{5, {{report}}}, {8, {{key_wait}}}}), {8, 48, false})));
+    terminal.answer_key_wait();
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(printer));
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "CARTE.CAR"));
+}
+
 // With standard input and output redirected, standard output receives every text of the screens
 // in order, each accepted line once, CR LF for every line end, and nothing after the last answer;
 // a line broken off by the break never reaches it, so "*Rupture*" follows the prompt.

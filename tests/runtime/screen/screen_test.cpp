@@ -700,15 +700,6 @@ TEST(ScreenPrinterEcho, NothingWhileStandardOutputIsRedirected) {
     EXPECT_EQ(f.handles.output(), "AB\r\n");
 }
 
-TEST(ScreenPrinterEcho, APrinterThatCannotBeOpenedRaisesItsError) {
-    platform::MemoryDisplay display;
-    platform::MemoryStandardHandles handles(true, true);
-    Screen screen(display, handles,
-                  []() -> std::unique_ptr<ByteSink> { raise_error(Error::device_unavailable); });
-    screen.toggle_printer_echo();
-    EXPECT_EQ(raised_error([&] { screen.write_text("x"); }), 68);
-}
-
 // --- The cursor mark and the screen state restore ---------------------------------------------
 
 TEST(ScreenCursorMark, HiddenWhilePrintingShownForTheEditor) {
