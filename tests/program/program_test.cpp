@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -259,21 +261,26 @@ TEST(ProgramInTerminal, ASlowReadShowsItsBitsAsTheyCome) {
 TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
     struct Case {
         const char* keys;
-        std::vector<std::string> typed;  // typed one after another, the sequence wait between
+        // Typed one after another, each once the row shows the line left by the one before (a
+        // lone Esc is told from the start of a sequence by the time that follows it).
+        std::vector<std::string> typed;
+        std::vector<std::string> lines;  // the line shown after each of them but the last
         std::string name;                // the line accepted, as the question's row shows it
     };
     const std::string home = "\x1b[H", end = "\x1b[F", ins = "\x1b[2~", del = "\x1b[3~";
     const std::string left = "\x1b[D", ctrl_left = "\x1b[1;5D", ctrl_right = "\x1b[1;5C";
     const std::string ctrl_end = "\x1b[1;5F", backspace = "\x7f";
     const Case cases[] = {
-        {"Home, Ins, End", {"ab-cd" + home + ins + "x" + end + "9"}, "xab-cd9"},
+        {"Home, Ins, End", {"ab-cd" + home + ins + "x" + end + "9"}, {}, "xab-cd9"},
         {"Ctrl+Left, Del, Ctrl+Right",
          {"abc_def" + ctrl_left + ctrl_left + del + ctrl_right + "X"},
+         {},
          "bc_Xef"},
         {"Ctrl+End, Backspace, Tab",
          {"abcdef" + left + left + left + ctrl_end + backspace + "\t" + backspace + "z"},
+         {},
          "ab     z"},
-        {"Esc", {"junk", "\x1b", "ok"}, "ok"},
+        {"Esc", {"junk", "\x1b", "ok"}, {"junk", ""}, "ok"},
     };
     const std::string question = "nom du fichier (sans extension) ?";
     TemporaryDirectory directory;
@@ -288,9 +295,12 @@ TEST(ProgramInTerminal, EditingKeysOfTheTerminalShapeTheFileName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         ASSERT_TRUE(terminal.wait_for_text(question));
-        for (const std::string& typed : c.typed) {
-            terminal.type(typed);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (std::size_t i = 0; i < c.typed.size(); ++i) {
+            terminal.type(c.typed[i]);
+            if (i < c.lines.size()) {
+                const int column = static_cast<int>(question.size() + 1 + c.lines[i].size());
+                ASSERT_TRUE(terminal.wait_for_cursor_shown_at(column)) << terminal.screen_text();
+            }
         }
         terminal.type("\r");
         ASSERT_TRUE(terminal.wait_for_text("pressez ENTREE")) << terminal.screen_text();
@@ -458,12 +468,14 @@ TEST(ProgramInTerminal, WithRedirectedAnswersTheTerminalGivesOnlyTheKeyboardEven
     answer("888\n");
     ASSERT_TRUE(terminal->wait_for_text("nom du fichier (sans extension) ?"));
     EXPECT_EQ(terminal->modes().c_lflag & (ECHO | ICANON | ISIG), 0u);
+    // The wait for the pipe sleeps in poll; the pause, in a wait for the keyboard's changes.
     terminal->type("zz\x1bp");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(terminal->wait_until_dialogue_sleeps_in(SYS_futex)) << "the pause begins";
     answer("\n\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(terminal->wait_for_text("CONTENU DE LA CARTE", std::chrono::milliseconds(200)))
-        << "the pause holds the dialogue";
+    ASSERT_TRUE(terminal->wait_until_dialogue_sleeps_in(SYS_futex));
+    int unread = 0;
+    ASSERT_EQ(::ioctl(piped.writer, FIONREAD, &unread), 0);
+    EXPECT_EQ(unread, 2) << "the pause holds the dialogue, its answers left in the pipe";
     terminal->type("x");
     ASSERT_TRUE(terminal->wait_for_text("tester une autre carte (O/n?")) << terminal->screen_text();
     answer("n\n");

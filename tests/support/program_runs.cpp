@@ -313,17 +313,21 @@ void PtySession::answer_key_wait(const std::string& key) {
     if (!wait_for_text("Appuyez sur une touche pour retourner au système"))
         throw std::runtime_error("the key wait's line never showed");
     std::this_thread::sleep_for(runtime::ErrorReports::default_key_wait_pause);
+    if (!wait_until_dialogue_sleeps_in(SYS_futex) || !wait_until_asleep())
+        throw std::runtime_error("the key wait never began to wait for a key");
+    type(key);
+}
+
+bool PtySession::wait_until_dialogue_sleeps_in(long call) const {
     const std::filesystem::path thread =
         "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_);
-    for (int tries = 0; tries < 1000; ++tries) {
+    for (int tries = 0; tries < 5000; ++tries) {
         // The system call a sleeping thread waits in: its number first, "running" when none.
-        const std::string call = read_file(thread / "syscall");
-        const long number = std::atol(call.c_str());
-        const bool in_the_pause = number == SYS_clock_nanosleep || number == SYS_nanosleep;
-        if (!in_the_pause && !call.starts_with("running") && wait_until_asleep()) break;
+        const std::string now = read_file(thread / "syscall");
+        if (!now.starts_with("running") && std::atol(now.c_str()) == call) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    type(key);
+    return false;
 }
 
 bool PtySession::pump(std::chrono::milliseconds timeout) {

@@ -132,6 +132,10 @@ public:
     // for a question waits for this: ThreadSanitizer's run time can lose a signal that arrives
     // while a thread is still being set up.
     bool wait_until_asleep() const;
+    // Until the dialogue's thread sleeps in the system call (its number, as SYS_futex for a wait
+    // on the keyboard's changes), or the time runs out. The kernel tells of no moment when a
+    // thread begins to sleep: its state is looked at until it does.
+    bool wait_until_dialogue_sleeps_in(long call) const;
     // The process group that the terminal gives its keys to (the shell's job in the foreground).
     pid_t foreground_group() const;
     // The terminal's modes as the program left them (a pseudo-terminal's two sides share them).
