@@ -8,16 +8,18 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
+#include "tests/support/file_events.hpp"
 #include "tests/support/program_runs.hpp"
 
 namespace torvelin {
@@ -58,16 +60,23 @@ void write_all(int fd, const std::string& bytes) {
 }
 
 // The exit status; -1 when the program did not exit by itself within ten seconds (it is killed).
+// The process's own descriptor becomes readable as it exits.
 int exit_status_of(pid_t pid) {
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd exited{process, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&exited, 1, 10000);
+    } while (ready < 0 && errno == EINTR);
+    if (process >= 0) ::close(process);
     int status = 0;
-    for (int tries = 0; tries < 1000; ++tries) {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ready != 1) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
     }
-    ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
-    return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The program with its keys and standard error on a pseudo-terminal and its standard output to a
@@ -211,12 +220,7 @@ TEST(RedirectedHandles, ATerminationEndsAWriteToAPipeThatNobodyReads) {
     const pid_t pid = start_program(directory.path(), with_sample_card(), input, output[1], errors);
     ::close(output[1]);
     // The pipe holds 64 KiB; a card's screen output is about 850 bytes.
-    for (int tries = 0; tries < 500; ++tries) {
-        int queued = 0;
-        ::ioctl(output[0], FIONREAD, &queued);
-        if (queued >= 60000) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(testing_support::wait_for_pipe_bytes(output[0], 60000));
     ::kill(pid, SIGTERM);
     EXPECT_EQ(exit_status_of(pid), 0);
     // The card being read when the output stalled: what was printed of it, nothing else.

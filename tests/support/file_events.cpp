@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +60,22 @@ bool wait_for_file_text(const std::filesystem::path& file, const std::string& te
         file,
         [&text](const std::string& contents) { return contents.find(text) != std::string::npos; },
         timeout);
+}
+
+bool wait_for_pipe_bytes(int reader, int bytes, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    const int events = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    const std::string pipe = "/proc/self/fd/" + std::to_string(reader);
+    if (events < 0 || ::inotify_add_watch(events, pipe.c_str(), IN_MODIFY) < 0)
+        throw std::runtime_error("cannot watch the writes to " + pipe);
+    const auto holds = [reader, bytes] {
+        int queued = 0;
+        return ::ioctl(reader, FIONREAD, &queued) == 0 && queued >= bytes;
+    };
+    bool held = holds();
+    while (!held && take_events(events, deadline)) held = holds();
+    ::close(events);
+    return held;
 }
 
 }  // namespace torvelin::testing_support

@@ -20,4 +20,9 @@ bool wait_for_file(const std::filesystem::path& file,
 bool wait_for_file_text(const std::filesystem::path& file, const std::string& text,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Until the pipe whose reading end is `reader` holds at least `bytes` unread bytes, or the time
+// runs out (false). Each write to the pipe is a file event of its own.
+bool wait_for_pipe_bytes(int reader, int bytes,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
 }  // namespace torvelin::testing_support

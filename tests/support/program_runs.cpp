@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "runtime/errors/error_report.hpp"
+#include "tests/support/file_events.hpp"
 
 namespace torvelin::testing_support {
 
@@ -155,15 +156,16 @@ bool wait_until_asleep(pid_t pid, pid_t thread) {
 
 bool wait_for_port_reads(const std::filesystem::path& log, int reads,
                          std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        std::ifstream lines(log);
-        int seen = 0;
-        for (std::string line; std::getline(lines, line);) seen += line.starts_with("R ") ? 1 : 0;
-        if (seen >= reads) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return wait_for_file(
+        log,
+        [reads](const std::string& lines) {
+            int seen = lines.starts_with("R ") ? 1 : 0;
+            for (std::size_t at = lines.find("\nR "); at != std::string::npos;
+                 at = lines.find("\nR ", at + 1))
+                ++seen;
+            return seen >= reads;
+        },
+        timeout);
 }
 
 Environment with_sample_card() {
