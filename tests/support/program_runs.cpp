@@ -321,8 +321,11 @@ void PtySession::answer_key_wait(const std::string& key) {
 }
 
 bool PtySession::wait_until_dialogue_sleeps_in(long call) const {
+    // Started from a shell, the program leads the job in the foreground.
+    const pid_t leader = foreground_group();
+    const pid_t program = leader > 0 ? leader : pid_;
     const std::filesystem::path thread =
-        "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_);
+        "/proc/" + std::to_string(program) + "/task/" + std::to_string(program);
     for (int tries = 0; tries < 5000; ++tries) {
         // The system call a sleeping thread waits in: its number first, "running" when none.
         const std::string now = read_file(thread / "syscall");
