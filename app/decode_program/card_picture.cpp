@@ -105,7 +105,10 @@ void draw_line(std::string& out, const decode::CardRecord& record, const CardCel
         out += "<rect class=\"c k " + std::string(kind_class(cell.kind)) +
                (cell.failed ? " failed" : "") + "\" data-bit=\"" + number(bit) + "\" x=\"" +
                number(x) + "\" y=\"" + number(y) + "\"/>";
-        digits += "<tspan x=\"" + number(x + cell_size / 2) + "\">" +
+        // White digits on the dark check bits tell them from the units used in grey print too.
+        digits += std::string(cell.kind == CellKind::check_bits ? "<tspan class=\"w\" x=\""
+                                                                : "<tspan x=\"") +
+                  number(x + cell_size / 2) + "\">" +
                   (decode::card_bit(record.bits, bit) ? "1" : "0") + "</tspan>";
         if (cell.failed) marks += flag(x, y, cell_size);
         if (std::binary_search(differing.begin(), differing.end(), bit))
@@ -233,6 +236,7 @@ std::string picture_style() {
            ".tv-card .k-raw{fill:#fff}"
            ".tv-card .k-telling{fill:#56B4E9;stroke:#000;stroke-width:2}"
            ".tv-card .k-check{fill:#0072B2}"
+           ".tv-card .b .w{fill:#fff;stroke:#003A5C}"
            ".tv-card .k-fixed{fill:url(#tv-fixed);stroke-dasharray:3 2}"
            ".tv-card .k-family{fill:#E69F00}"
            ".tv-card .k-value{fill:url(#tv-value)}"
