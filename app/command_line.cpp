@@ -12,12 +12,14 @@
 
 namespace torvelin::app {
 
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
+
 namespace {
 
 constexpr int usage_error_status = 2;
 
 // The help and the lines on standard error are in the user's language; the dialogue is not.
-constexpr language::Words words = language::Words::users();
 
 // Kept within 80 columns, the width of the terminal it is most often read on, in every language.
 const char* help_text() {

@@ -43,7 +43,7 @@ namespace {
 using namespace torvelin;
 
 // The lines on standard error are in the user's language; the dialogue is French whatever it is.
-constexpr language::Words words = language::Words::users();
+using language::in_users_language::words;
 
 const char* environment_variable(const char* name) {
     return std::getenv(name);

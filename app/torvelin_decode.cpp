@@ -32,7 +32,7 @@ using language::Words;
 
 // What the program says to people, on standard output and standard error, is in the user's
 // language; its JSON and CSV are not (the reports make them in English).
-constexpr Words words = Words::users();
+using language::in_users_language::words;
 
 constexpr int status_sound = 0;
 constexpr int status_unsound = 1;

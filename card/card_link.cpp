@@ -3,11 +3,16 @@
 #include <cstdio>
 #include <optional>
 
+#include "encoding/hex_digits.hpp"
+#include "language/words.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "runtime/common/run_time_error.hpp"
 #include "runtime/numbers/floating_point.hpp"
 
 namespace torvelin::card {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -44,22 +49,22 @@ float CardLink::read_card_bit(float status_register) {
     const std::uint16_t port = status_port_.of(status_register);
     const std::uint8_t status = ports_.read(port);
     if ((status & card_present_mask) == 0) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%04X", unsigned{port});
         throw platform::PortFailure(
-            std::string("the card left the reader during the reading (status bit 7, the "
-                        "card-present switch, read 0 at port ") +
-            number + "): the file keeps only the bits read before");
+            language::fill(words("the card left the reader during the reading (status bit 7, the "
+                                 "card-present switch, read 0 at port {1}): the file keeps only "
+                                 "the bits read before"),
+                           {encoding::hex_text(port, 4)}));
     }
     return static_cast<float>(status & card_bit_mask);
 }
 
 void CardLink::note_finished_read(const runtime::Text& file_name, int ones) {
     if (ones != 0 && ones != 256) return;
-    findings_.push_back(std::string(file_name) + ": all 256 bits read " + (ones == 0 ? "0" : "1") +
-                        ", which no card gives: usually the card gets no supply, the supply or "
-                        "card-present polarity is the other way round, or the card's contacts "
-                        "do not touch");
+    findings_.push_back(language::fill(
+        words("{1}: all 256 bits read {2}, which no card gives: usually the card gets no supply, "
+              "the supply or card-present polarity is the other way round, or the card's contacts "
+              "do not touch"),
+        {std::string(file_name), ones == 0 ? "0" : "1"}));
 }
 
 float CardLink::read_status(float status_register, std::uint8_t mask) {

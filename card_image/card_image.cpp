@@ -14,12 +14,14 @@
 
 namespace torvelin::card_image {
 
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
+
 namespace {
 
 using language::fill;
 
 // Faults are said to people, on standard error, in the user's language.
-constexpr language::Words words = language::Words::users();
 
 constexpr std::size_t card_bit_count = 256;
 constexpr std::size_t hex_digit_count = card_bit_count / 4;

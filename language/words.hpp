@@ -36,6 +36,18 @@ private:
     bool translated_;
 };
 
+// The words of a file whose every text for people is in the user's language, shared by every
+// such file (`using language::in_users_language::words;`), so that files built together agree.
+namespace in_users_language {
+inline constexpr Words words = Words::users();
+}
+
+// A text kept in a table to be put in words where it is said (words(text)): marked so that the
+// catalogues hold it too.
+constexpr const char* to_be_said(const char* english) {
+    return english;
+}
+
 // The pattern with each {N} replaced by the N-th value (from 1): a translation may need the
 // values in another order than the English has them.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);

@@ -3,11 +3,15 @@
 #include <exception>
 #include <string>
 
+#include "language/words.hpp"
 #include "platform/interrupted_calls.hpp"
 #include "runtime/common/run_time_error.hpp"
 #include "runtime/termination.hpp"
 
 namespace torvelin::runtime {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -57,7 +61,7 @@ ProgramOutcome run_program(Runtime& runtime, const std::function<void()>& dialog
     } catch (...) {
         // Whatever else unwinds out of the dialogue is a fault of the program: the files and
         // the terminal must be given back all the same.
-        outcome.host_failure = "unexpected failure of the program";
+        outcome.host_failure = words("unexpected failure of the program");
         way_out = WayOut::host_failure;
     }
 

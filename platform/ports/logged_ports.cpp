@@ -8,19 +8,24 @@
 #include <utility>
 
 #include "encoding/hex_digits.hpp"
+#include "language/words.hpp"
 #include "platform/interrupted_calls.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
 
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
+
 LoggedPorts::LoggedPorts(std::unique_ptr<Ports> inner, std::string file)
     : PortsInFront(std::move(inner)), file_(std::move(file)) {
     // Opened without waiting: a FIFO that nobody reads refuses at once (ENXIO) instead of holding
     // the program before its first screen. The lines are then written as to any file.
     fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd_ < 0 && errno == ENXIO) throw SetupError(file_ + ": a pipe that nobody reads");
-    if (fd_ < 0) throw SetupError(file_ + ": " + std::system_category().message(errno));
+    if (fd_ < 0 && errno == ENXIO)
+        throw SetupError(language::fill(words("{1}: a pipe that nobody reads"), {file_}));
+    if (fd_ < 0) throw SetupError(file_ + ": " + words.system_error(errno));
     ::fcntl(fd_, F_SETFL, O_APPEND);
 }
 
@@ -49,10 +54,9 @@ void LoggedPorts::log(char kind, std::uint16_t port, std::uint8_t value) {
             written += static_cast<std::size_t>(done);
         } else if (done < 0 && !retry_call(errno)) {
             end_if_given_up(errno);
-            throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": " +
-                              std::system_category().message(errno));
+            throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": " + words.system_error(errno));
         } else if (done == 0) {
-            throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": line cut short");
+            throw PortFailure("TORVELIN_PORT_LOG: " + file_ + ": " + words("line cut short"));
         }
     }
 }

@@ -3,9 +3,13 @@
 #include <charconv>
 #include <string>
 
+#include "language/words.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -35,13 +39,14 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
         std::size_t index = 0;
         while (index < reader_signal_count && signal_names[index] != name) ++index;
         if (index == reader_signal_count) {
-            refuse_wiring(text, "unknown signal \"" + std::string(name) +
-                                    "\" (reset, clock, vpp, power, data, present)");
+            refuse_wiring(text, language::fill(words("unknown signal \"{1}\" (reset, clock, "
+                                                     "vpp, power, data, present)"),
+                                               {name}));
         }
-        if (named[index]) refuse_wiring(text, std::string(name) + " is named twice");
+        if (named[index]) refuse_wiring(text, language::fill(words("{1} is named twice"), {name}));
         named[index] = true;
         if (equals == std::string_view::npos)
-            refuse_wiring(text, std::string(name) + " has no line");
+            refuse_wiring(text, language::fill(words("{1} has no line"), {name}));
 
         std::string_view value = item.substr(equals + 1);
         // A line moved keeps the level its signal has by default, unless told.
@@ -52,8 +57,9 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
             if (level == "low" || level == "high") {
                 line.active_low = level == "low";
             } else {
-                refuse_wiring(text, std::string(name) + ": level \"" + std::string(level) +
-                                        "\" is neither low nor high");
+                refuse_wiring(text, language::fill(words("{1}: level \"{2}\" is neither low nor "
+                                                         "high"),
+                                                   {name, level}));
             }
             value = value.substr(0, colon);
         }
@@ -61,8 +67,9 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
             std::from_chars(value.data(), value.data() + value.size(), line.number);
         if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
             line.number >= line_limit) {
-            refuse_wiring(text, std::string(name) + ": line \"" + std::string(value) +
-                                    "\" is no number from 0 to " + std::to_string(line_limit - 1));
+            refuse_wiring(text,
+                          language::fill(words("{1}: line \"{2}\" is no number from 0 to {3}"),
+                                         {name, value, std::to_string(line_limit - 1)}));
         }
         wiring.lines[index] = line;
         if (comma == std::string_view::npos) break;
@@ -71,9 +78,9 @@ ReaderWiring parse_reader_wiring(std::string_view text, const ReaderWiring& defa
     for (std::size_t a = 0; a < reader_signal_count; ++a) {
         for (std::size_t b = a + 1; b < reader_signal_count; ++b) {
             if (wiring.lines[a].number == wiring.lines[b].number) {
-                refuse_wiring(text, std::string(signal_names[a]) + " and " +
-                                        std::string(signal_names[b]) + " are both on line " +
-                                        std::to_string(wiring.lines[a].number));
+                refuse_wiring(text, language::fill(words("{1} and {2} are both on line {3}"),
+                                                   {signal_names[a], signal_names[b],
+                                                    std::to_string(wiring.lines[a].number)}));
             }
         }
     }

@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "language/words.hpp"
 #include "platform/terminal/terminal_charset.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 namespace {
 
 std::string formatted(const char* format, int value) {
@@ -141,18 +145,18 @@ TerminalSequences TerminalSequences::for_terminal(const char* terminal_name, boo
     TerminalSequences s = ansi();
     s.glyphs = glyphs_in(charset);
     if (name == nullptr || *name == '\0') {
-        s.cannot_draw = "TERM is not set: the terminal's kind is not known";
+        s.cannot_draw = words("TERM is not set: the terminal's kind is not known");
         return s;
     }
     int status = 0;
     if (setupterm(name, STDOUT_FILENO, &status) != OK) {
         s.cannot_draw =
-            std::string("TERM=") + name + ": no description of this terminal is installed";
+            language::fill(words("TERM={1}: no description of this terminal is installed"), {name});
         return s;
     }
     if (capability("cup") == nullptr || capability("clear") == nullptr) {
-        s.cannot_draw = std::string("TERM=") + name +
-                        ": this terminal cannot place its cursor or clear its screen";
+        s.cannot_draw = language::fill(
+            words("TERM={1}: this terminal cannot place its cursor or clear its screen"), {name});
         del_curterm(cur_term);
         return s;
     }

@@ -92,13 +92,14 @@ struct ProgramRun {
     const char* program;
     Arguments arguments;
     Environment settings;
+    std::string input;  // the dialogue's answers: its screens are French in every language
 };
 
 RedirectedResult run_in(const std::filesystem::path& directory, const Environment& language,
                         const ProgramRun& run) {
     Environment env = language;
     env.insert(run.settings.begin(), run.settings.end());
-    return run_captured(directory, env, "", run.program, run.arguments, {}, {});
+    return run_captured(directory, env, run.input, run.program, run.arguments, {}, {});
 }
 
 // Every output the programs give people but the dialogue.
@@ -126,8 +127,29 @@ std::vector<ProgramRun> every_output_for_people(const std::vector<std::string>& 
     const char* const dialogue = TORVELIN_BINARY;
     runs.push_back({dialogue, {"--help"}, {}});
     runs.push_back({dialogue, {"--bogus"}, {}});
-    runs.push_back({dialogue, {}, {{"TORVELIN_PORT", "sim:NONE.CAR"}}});
-    runs.push_back({dialogue, {}, {{"TORVELIN_PORT", "sim:JUNK.CAR"}}});
+    // The settings it refuses before its first screen, and what it finds during a reading.
+    for (const Environment& settings : std::vector<Environment>{
+             {{"TORVELIN_PORT", "sim:NONE.CAR"}},
+             {{"TORVELIN_PORT", "sim:JUNK.CAR"}},
+             {{"TORVELIN_PORT", "bogus"}},
+             {{"TORVELIN_PORT", "ftdi:"}},
+             {{"TORVELIN_PORT", "ftdi:i:x:y"}},
+             {{"TORVELIN_PORT", "devport"}, {"TORVELIN_DEVPORT_BASES", "0x60"}},
+             {{"TORVELIN_PORT", "devport"}, {"TORVELIN_DEVPORT_BASES", "zero"}},
+             {{"TORVELIN_PORT", "gpio:"}},
+             {{"TORVELIN_PORT", "ppdev:"}},
+             {{"TORVELIN_PORT", "ppdev:NONE"}},
+             {{"TORVELIN_PORT", "ppdev:JUNK.CAR"}},
+             {{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_PACE", "soon"}},
+             {{"TORVELIN_PORT", "sim:"}, {"TORVELIN_PORT_LOG", "NONE/LOG"}},
+             {{"TORVELIN_PORT", "gpio:x"}, {"TORVELIN_GPIO_LINES", "reset=1,reset=2"}},
+             {{"TORVELIN_PORT", "gpio:x"}, {"TORVELIN_GPIO_LINES", "bell=1"}},
+             {{"TORVELIN_PORT", "gpio:x"}, {"TORVELIN_GPIO_LINES", "reset"}},
+             {{"TORVELIN_PORT", "gpio:x"}, {"TORVELIN_GPIO_LINES", "reset=1:up"}},
+             {{"TORVELIN_PORT", "gpio:x"}, {"TORVELIN_GPIO_LINES", "reset=27"}},
+         })
+        runs.push_back({dialogue, {}, settings});
+    runs.push_back({dialogue, {}, {{"TORVELIN_PORT", "sim:ZEROS.CAR"}}, testing_support::one_card});
     return runs;
 }
 
@@ -177,9 +199,10 @@ TEST(UsersLanguage, EveryTextForPeopleIsFrenchUnderAFrenchLocale) {
     std::filesystem::create_directory(directory.path() / "EMPTY");
     write_file(directory.path() / "JUNK.CAR", "0101\n01x1\n");
     write_file(directory.path() / "SHORT.CAR", std::string(255, '1'));
+    write_file(directory.path() / "ZEROS.CAR", std::string(256, '0'));
     std::vector<std::string> names = cards;
     names.insert(names.end(), {"torvelin-decode", "torvelin", "EMPTY", "NONE.CAR", "JUNK.CAR",
-                               "SHORT.CAR", "./", "TORVELIN_PORT", "sim:"});
+                               "SHORT.CAR", "ZEROS.CAR", "./", "TORVELIN_PORT", "sim:"});
     for (const ProgramRun& run : every_output_for_people(cards)) {
         std::string command = run.program;
         for (const std::string& argument : run.arguments) command += " " + argument;
@@ -189,9 +212,10 @@ TEST(UsersLanguage, EveryTextForPeopleIsFrenchUnderAFrenchLocale) {
         const RedirectedResult in_french = run_in(directory.path(), french, run);
         EXPECT_EQ(in_french.exit_status, in_english.exit_status);
         EXPECT_FALSE(in_english.output.empty() && in_english.errors.empty());
-        for (const auto& [said_in_english, said_in_french] :
-             {std::pair{in_english.output, in_french.output},
-              std::pair{in_english.errors, in_french.errors}}) {
+        std::vector<std::pair<std::string, std::string>> said{
+            {in_english.errors, in_french.errors}};
+        if (run.input.empty()) said.emplace_back(in_english.output, in_french.output);
+        for (const auto& [said_in_english, said_in_french] : said) {
             std::set<std::string> english_columns;
             for (const std::string& line : lines_of(said_in_english))
                 for (const std::string& column : worded_columns(line, names))

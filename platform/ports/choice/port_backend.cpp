@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "card_image/card_image.hpp"
+#include "language/words.hpp"
 #include "platform/host/signals.hpp"
 #include "platform/ports/choice/reader_backend.hpp"
 #include "platform/ports/logged_ports.hpp"
@@ -23,6 +24,9 @@
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -58,7 +62,8 @@ Backend make_backend(std::string_view choice, const BackendSettings& settings) {
     }
     if (choice.starts_with(ppdev)) {
         const std::string device(choice.substr(ppdev.size()));
-        if (device.empty()) throw SetupError("\"ppdev:\" names no device (ppdev:/dev/parport0)");
+        if (device.empty())
+            throw SetupError(words("\"ppdev:\" names no device (ppdev:/dev/parport0)"));
         auto port = std::make_unique<ParportDevice>(device, wait);
         try {
             port->check_available();
@@ -76,9 +81,10 @@ Backend make_backend(std::string_view choice, const BackendSettings& settings) {
             throw SetupError(error.what());
         }
     }
-    throw SetupError(
-        "unknown value \"" + std::string(choice) +
-        "\" (auto, ppdev:DEVICE, devport, gpio:CHIP, ftdi:[DEVICE], sim:FILE or sim:)");
+    throw SetupError(language::fill(
+        words("unknown value \"{1}\" (auto, ppdev:DEVICE, devport, gpio:CHIP, ftdi:[DEVICE], "
+              "sim:FILE or sim:)"),
+        {choice}));
 }
 
 std::chrono::microseconds parse_pace(std::string_view text) {
@@ -86,9 +92,9 @@ std::chrono::microseconds parse_pace(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
         value > longest_pace_us) {
-        throw SetupError("\"" + std::string(text) +
-                         "\" is no whole number of microseconds from 0 to " +
-                         std::to_string(longest_pace_us));
+        throw SetupError(
+            language::fill(words("\"{1}\" is no whole number of microseconds from 0 to {2}"),
+                           {text, std::to_string(longest_pace_us)}));
     }
     return std::chrono::microseconds(value);
 }
@@ -105,7 +111,7 @@ std::unique_ptr<Ports> make_ports(const EnvironmentLookup& environment,
     const std::string_view choice = lookup(environment, "TORVELIN_PORT");
     // A user who never set the variable learns which one to set.
     const char* const port_variable =
-        choice.empty() ? "TORVELIN_PORT (unset, so auto)" : "TORVELIN_PORT";
+        choice.empty() ? words("TORVELIN_PORT (unset, so auto)") : "TORVELIN_PORT";
     if (refresh != nullptr) {
         // How long the port stays held elsewhere nobody knows: what waits is shown at once.
         stop_waiting = [refresh, stop = std::move(stop_waiting)] {

@@ -5,12 +5,16 @@
 #ifndef TORVELIN_WITHOUT_FTDI
 #include "platform/ports/ftdi/ftdi_reader.hpp"
 #endif
+#include "language/words.hpp"
 #include "platform/ports/gpio/gpio_reader.hpp"
 #include "platform/ports/reader_ports.hpp"
 #include "platform/ports/reader_wiring.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -42,8 +46,8 @@ std::unique_ptr<Ports> make_reader_ports(std::string_view choice,
     if (choice.starts_with(ftdi_prefix)) {
 #ifdef TORVELIN_WITHOUT_FTDI
         throw SetupError(
-            "TORVELIN_PORT: this build has no reader on an FTDI adapter (it was built without "
-            "libftdi1)");
+            words("TORVELIN_PORT: this build has no reader on an FTDI adapter (it was built "
+                  "without libftdi1)"));
 #else
         const ReaderWiring wiring =
             wiring_from(environment, "TORVELIN_FTDI_PINS", default_ftdi_wiring(), ftdi_pin_limit);

@@ -7,11 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "language/words.hpp"
 #include "platform/ports/ftdi/ftdi_description.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -28,13 +32,15 @@ std::string error_of(ftdi_context* context) {
 // libftdi's own texts, with what a user can do about the usual ones.
 std::string open_failure(ftdi_context* context) {
     std::string text = error_of(context);
-    if (text.find("not found") != std::string::npos) return "no such FTDI device (" + text + ")";
+    if (text.find("not found") != std::string::npos)
+        return language::fill(words("no such FTDI device ({1})"), {text});
     if (text.find("permission") != std::string::npos || text.find("open") != std::string::npos) {
-        return text +
-               " (the user may not open the adapter: a udev rule gives it to the plugdev group, "
-               "see docs/readers.md)";
+        return text + words(
+                          " (the user may not open the adapter: a udev rule gives it to the "
+                          "plugdev group, see docs/readers.md)");
     }
-    if (text.find("claim") != std::string::npos) return text + " (or another program has it open)";
+    if (text.find("claim") != std::string::npos)
+        return text + words(" (or another program has it open)");
     return text;
 }
 
@@ -79,24 +85,26 @@ AdapterName adapter_name(ftdi_context* context, libusb_device* device) {
 // pins may be a serial console's, which must not be driven. The user is told each and how to
 // name one.
 std::string several_adapters(ftdi_context* context, ftdi_device_list* devices, int found) {
-    std::string text = std::to_string(found) +
-                       " FTDI adapters are plugged in and which one holds the reader is not known "
-                       "(the pins of another may be a serial console's):";
+    std::string text =
+        language::fill(words("{1} FTDI adapters are plugged in and which one holds the reader is "
+                             "not known (the pins of another may be a serial console's):"),
+                       {std::to_string(found)});
     std::string example;
     for (ftdi_device_list* entry = devices; entry != nullptr; entry = entry->next) {
         const AdapterName name = adapter_name(context, entry->dev);
         text += std::string(entry == devices ? " " : "; ") + name.place;
         if (!name.ids.empty()) text += " " + name.ids;
         if (!name.product.empty()) text += " \"" + name.product + "\"";
-        text += name.serial.empty() ? std::string(", serial number not readable")
-                                    : ", serial " + name.serial;
+        text += name.serial.empty() ? std::string(words(", serial number not readable"))
+                                    : language::fill(words(", serial {1}"), {name.serial});
         if (example.empty()) {
             example = !name.serial.empty() && !name.ids.empty()
-                          ? "ftdi:s:" + name.ids + ":" + name.serial + " or ftdi:" + name.place
+                          ? "ftdi:s:" + name.ids + ":" + name.serial + words(" or ") +
+                                "ftdi:" + name.place
                           : "ftdi:" + name.place;
         }
     }
-    return text + "; name one, as TORVELIN_PORT=" + example;
+    return text + language::fill(words("; name one, as TORVELIN_PORT={1}"), {example});
 }
 
 }  // namespace
@@ -113,16 +121,16 @@ ReaderWiring default_ftdi_wiring() {
 }
 
 FtdiReader::FtdiReader(std::string_view description, const ReaderWiring& wiring)
-    : device_(description.empty() ? std::string("FTDI adapter")
-                                  : "FTDI adapter " + std::string(description)),
+    : device_(description.empty() ? std::string(words("FTDI adapter"))
+                                  : language::fill(words("FTDI adapter {1}"), {description})),
       wiring_(wiring) {
     // Checked before libusb is even started: a mistyped id is told as such.
     const std::string converted =
         description.empty() ? std::string() : libftdi_description(description);
     context_ = ftdi_new();
     if (context_ == nullptr) {
-        throw SetupError(device_ +
-                         ": libftdi could not start (libusb_init() failed: no USB here?)");
+        throw SetupError(device_ + ": " +
+                         words("libftdi could not start (libusb_init() failed: no USB here?)"));
     }
     try {
         open(converted);
@@ -154,8 +162,8 @@ void FtdiReader::open(std::string_view converted) {
     if (found < 0) refuse(error_of(context_));
     if (found == 0) {
         refuse(
-            "no FTDI device is plugged in (lsusb lists none of 0403:6001, 0403:6010, 0403:6011, "
-            "0403:6014, 0403:6015)");
+            words("no FTDI device is plugged in (lsusb lists none of 0403:6001, 0403:6010, "
+                  "0403:6011, 0403:6014, 0403:6015)"));
     }
     const DeviceList list(devices, free_device_list);
     if (found > 1) refuse(several_adapters(context_, devices, found));
@@ -165,19 +173,19 @@ void FtdiReader::open(std::string_view converted) {
 
 void FtdiReader::set_up() {
     if (ftdi_set_latency_timer(context_, shortest_latency_ms) < 0)
-        refuse("latency timer: " + error_of(context_));
+        refuse(words("latency timer: ") + error_of(context_));
     if (ftdi_set_baudrate(context_, bit_bang_baud_rate) < 0)
-        refuse("bit-bang rate: " + error_of(context_));
+        refuse(words("bit-bang rate: ") + error_of(context_));
     // All pins inputs first, then the inactive levels latched, then the outputs turned on: the
     // outputs start at those levels rather than at whatever the chip held.
     unsigned char outputs = 0;
     for (std::size_t i = 0; i < reader_output_count; ++i)
         outputs = static_cast<unsigned char>(outputs | (1u << wiring_.lines[i].number));
     if (ftdi_set_bitmode(context_, 0, BITMODE_BITBANG) < 0)
-        refuse("bit-bang mode: " + error_of(context_));
-    if (!write_pins(ReaderOutputs{})) refuse("pin write: " + error_of(context_));
+        refuse(words("bit-bang mode: ") + error_of(context_));
+    if (!write_pins(ReaderOutputs{})) refuse(words("pin write: ") + error_of(context_));
     if (ftdi_set_bitmode(context_, outputs, BITMODE_BITBANG) < 0)
-        refuse("bit-bang mode: " + error_of(context_));
+        refuse(words("bit-bang mode: ") + error_of(context_));
 }
 
 bool FtdiReader::write_pins(const ReaderOutputs& outputs) {
@@ -195,16 +203,16 @@ bool FtdiReader::write_pins(const ReaderOutputs& outputs) {
 
 void FtdiReader::drive(const ReaderOutputs& outputs) {
     if (!write_pins(outputs)) {
-        throw PortFailure(device_ + ": pin write: " + error_of(context_) +
-                          " (was the adapter unplugged?)");
+        throw PortFailure(device_ + ": " + words("pin write: ") + error_of(context_) +
+                          words(" (was the adapter unplugged?)"));
     }
 }
 
 ReaderInputs FtdiReader::sense() {
     unsigned char pins = 0;
     if (ftdi_read_pins(context_, &pins) < 0) {
-        throw PortFailure(device_ + ": pin read: " + error_of(context_) +
-                          " (was the adapter unplugged?)");
+        throw PortFailure(device_ + ": " + words("pin read: ") + error_of(context_) +
+                          words(" (was the adapter unplugged?)"));
     }
     const auto level = [&](ReaderSignal signal) {
         return ((pins >> wiring_[signal].number) & 1) != 0;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "language/words.hpp"
 #include "platform/crash_call.hpp"
 #include "platform/interrupted_calls.hpp"
 #include "platform/ports/ioctl_retrying.hpp"
@@ -20,6 +21,9 @@
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -34,7 +38,7 @@ constexpr std::uint64_t bit_of(ReaderSignal signal) {
 }
 
 std::string cause_of(int error) {
-    return std::system_category().message(error);
+    return words.system_error(error);
 }
 
 bool all_digits(std::string_view text) {
@@ -66,12 +70,14 @@ std::optional<gpiochip_info> chip_info(const ChipFile& chip) {
 }
 
 [[noreturn]] void refuse_open(const std::string& path, int error) {
-    if (error == ENOENT) throw SetupError(path + ": no such GPIO chip (" + cause_of(error) + ")");
+    if (error == ENOENT)
+        throw SetupError(path + ": " +
+                         language::fill(words("no such GPIO chip ({1})"), {cause_of(error)}));
     if (error == EACCES || error == EPERM) {
         throw SetupError(path + ": " + cause_of(error) +
-                         " (members of the gpio group may use the chip: sudo adduser $USER "
-                         "gpio, then log in again; docs/readers.md gives the udev rule that "
-                         "makes the group)");
+                         words(" (members of the gpio group may use the chip: sudo adduser "
+                               "$USER gpio, then log in again; docs/readers.md gives the udev "
+                               "rule that makes the group)"));
     }
     throw SetupError(path + ": " + cause_of(error));
 }
@@ -114,8 +120,8 @@ ChipScan scan_chips() {
 }
 
 std::string chips_listed(const ChipScan& scan) {
-    if (scan.chips.empty()) return "this machine shows no GPIO chip in /dev";
-    std::string listed = "chips:";
+    if (scan.chips.empty()) return words("this machine shows no GPIO chip in /dev");
+    std::string listed = words("chips:");
     for (const ChipSeen& chip : scan.chips) listed += " " + chip.name + " \"" + chip.label + "\"";
     return listed;
 }
@@ -127,14 +133,16 @@ std::string find_chip_by_label(std::string_view label) {
         if (chip.label == label || chip.name == label) return chip.path;
     // A chip that would not open may be the one: its refusal says more than "not found".
     if (scan.refused) refuse_open(scan.refused->first, scan.refused->second);
-    throw SetupError(std::string(label) + ": no GPIO chip has that label (" + chips_listed(scan) +
-                     ")");
+    throw SetupError(language::fill(words("{1}: no GPIO chip has that label ({2})"),
+                                    {label, chips_listed(scan)}));
 }
 
 std::string chip_path(std::string_view chip) {
     if (chip.empty()) {
-        throw SetupError("\"gpio:\" names no chip (" + chips_listed(scan_chips()) +
-                         "; gpio:gpiochip0, gpio:/dev/gpiochip0 or gpio:LABEL)");
+        throw SetupError(language::fill(
+            words("\"gpio:\" names no chip ({1}; gpio:gpiochip0, gpio:/dev/gpiochip0 or "
+                  "gpio:LABEL)"),
+            {chips_listed(scan_chips())}));
     }
     if (chip.find('/') != std::string_view::npos) return std::string(chip);
     if (all_digits(chip))
@@ -152,12 +160,13 @@ std::string holder_of_busy_lines(const ChipFile& chip, const ReaderWiring& wirin
         info.offset = wiring.lines[i].number;
         if (ioctl_retrying(chip.fd(), GPIO_V2_GET_LINEINFO_IOCTL, &info) < 0) continue;
         if ((info.flags & GPIO_V2_LINE_FLAG_USED) == 0) continue;
-        const std::string consumer = info.consumer[0] ? info.consumer : "an unnamed consumer";
-        return "line " + std::to_string(info.offset) + " (" +
-               std::string(signal_name(static_cast<ReaderSignal>(i))) + ") is already used by \"" +
-               consumer + "\"";
+        const std::string consumer =
+            info.consumer[0] ? info.consumer : words("an unnamed consumer");
+        return language::fill(
+            words("line {1} ({2}) is already used by \"{3}\""),
+            {std::to_string(info.offset), signal_name(static_cast<ReaderSignal>(i)), consumer});
     }
-    return "a line is already used by another program";
+    return words("a line is already used by another program");
 }
 
 }  // namespace
@@ -178,12 +187,16 @@ GpioReader::GpioReader(std::string_view chip, const ReaderWiring& wiring)
     const ChipFile file(device_);
     if (file.fd() < 0) refuse_open(device_, errno);
     const auto info = chip_info(file);
-    if (!info) throw SetupError(device_ + ": no GPIO chip (" + cause_of(errno) + ")");
+    if (!info)
+        throw SetupError(device_ + ": " +
+                         language::fill(words("no GPIO chip ({1})"), {cause_of(errno)}));
     for (std::size_t i = 0; i < reader_signal_count; ++i) {
         if (wiring_.lines[i].number >= info->lines) {
-            throw SetupError(device_ + ": line " + std::to_string(wiring_.lines[i].number) + " (" +
-                             std::string(signal_name(static_cast<ReaderSignal>(i))) +
-                             ") is past the chip's " + std::to_string(info->lines) + " lines");
+            throw SetupError(device_ + ": " +
+                             language::fill(words("line {1} ({2}) is past the chip's {3} lines"),
+                                            {std::to_string(wiring_.lines[i].number),
+                                             signal_name(static_cast<ReaderSignal>(i)),
+                                             std::to_string(info->lines)}));
         }
     }
 
@@ -233,7 +246,7 @@ GpioReader::GpioReader(std::string_view chip, const ReaderWiring& wiring)
             throw SetupError(device_ + ": " + holder_of_busy_lines(file, wiring_) + " (" +
                              cause_of(error) + ")");
         }
-        throw SetupError(device_ + ": line request: " + cause_of(error));
+        throw SetupError(device_ + ": " + words("line request: ") + cause_of(error));
     }
     lines_fd_ = request.fd;
     gpio_v2_line_values at_rest{};
@@ -264,7 +277,7 @@ bool GpioReader::set_outputs(const ReaderOutputs& outputs) noexcept {
 void GpioReader::drive(const ReaderOutputs& outputs) {
     if (set_outputs(outputs)) return;
     end_if_given_up(errno);
-    throw PortFailure(device_ + ": line write: " + cause_of(errno));
+    throw PortFailure(device_ + ": " + words("line write: ") + cause_of(errno));
 }
 
 ReaderInputs GpioReader::sense() {
@@ -272,7 +285,7 @@ ReaderInputs GpioReader::sense() {
     values.mask = bit_of(ReaderSignal::data) | bit_of(ReaderSignal::present);
     if (ioctl_retrying(lines_fd_, GPIO_V2_LINE_GET_VALUES_IOCTL, &values) < 0) {
         end_if_given_up(errno);
-        throw PortFailure(device_ + ": line read: " + cause_of(errno));
+        throw PortFailure(device_ + ": " + words("line read: ") + cause_of(errno));
     }
     return {(values.bits & bit_of(ReaderSignal::present)) != 0,
             (values.bits & bit_of(ReaderSignal::data)) != 0};

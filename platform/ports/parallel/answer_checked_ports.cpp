@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "encoding/hex_digits.hpp"
+#include "language/words.hpp"
 #include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/ports/port_failure.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -24,11 +29,11 @@ void AnswerCheckedPorts::expect_base(std::uint16_t base) {
         const std::uint8_t back = behind().read(base);
         if (back != pattern) {
             behind().write(base, unpowered);
-            char seen[64];
-            std::snprintf(seen, sizeof seen,
-                          " (%02Xh written to its data register read back as %02Xh)",
-                          unsigned{pattern}, unsigned{back});
-            throw PortFailure("no parallel port answers at " + port_address_text(base) + seen);
+            throw PortFailure(language::fill(
+                words("no parallel port answers at {1} ({2}h written to its data register read "
+                      "back as {3}h)"),
+                {port_address_text(base), encoding::hex_text(pattern, 2),
+                 encoding::hex_text(back, 2)}));
         }
     }
     behind().write(base, unpowered);

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "encoding/hex_digits.hpp"
+#include "language/words.hpp"
 #include "platform/crash_call.hpp"
 #include "platform/interrupted_calls.hpp"
 #include "platform/ports/parallel/parallel_port.hpp"
@@ -17,10 +19,13 @@
 
 namespace torvelin::platform {
 
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
+
 DevportPorts::DevportPorts(std::string device, ParallelBases bases)
     : device_(std::move(device)), bases_(std::move(bases)) {
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) throw SetupError(device_ + ": " + std::system_category().message(errno));
+    if (fd_ < 0) throw SetupError(device_ + ": " + words.system_error(errno));
 }
 
 // The port keeps the last data written, which after a reading powers the card.
@@ -35,11 +40,11 @@ DevportPorts::~DevportPorts() {
 
 void DevportPorts::fail(const char* access, std::uint16_t port, int error) const {
     end_if_given_up(error);
-    char number[8];
-    std::snprintf(number, sizeof number, "%04X", static_cast<unsigned>(port));
     // A short transfer has no errno of its own.
-    const std::string cause = error != 0 ? std::system_category().message(error) : "nothing moved";
-    throw PortFailure(device_ + ": " + access + " of port " + number + ": " + cause);
+    const std::string cause = error != 0 ? words.system_error(error) : words("nothing moved");
+    throw PortFailure(device_ + ": " +
+                      language::fill(words("{1} of port {2}: {3}"),
+                                     {access, encoding::hex_text(port, 4), cause}));
 }
 
 void DevportPorts::note_data_written(std::uint16_t base, std::uint8_t value) {
@@ -62,7 +67,8 @@ void DevportPorts::expect_base(std::uint16_t base) {
 
 std::string DevportPorts::findings() const {
     if (refused_bases_.empty()) return {};
-    return "no parallel port " + typed_addresses_text(refused_bases_) + "; " + bases_.description();
+    return language::fill(words("no parallel port {1}"), {typed_addresses_text(refused_bases_)}) +
+           words("; ") + bases_.description();
 }
 
 std::optional<ParallelRegister> DevportPorts::register_at_base(std::uint16_t port) const {
@@ -87,7 +93,7 @@ void DevportPorts::write(std::uint16_t port, std::uint8_t value) {
             return;
         }
         if (done < 0 && retry_call(errno)) continue;
-        fail("write", port, errno);
+        fail(words("write"), port, errno);
     }
 }
 
@@ -99,7 +105,7 @@ std::uint8_t DevportPorts::read(std::uint16_t port) {
         const ssize_t done = ::pread(fd_, &value, 1, port);
         if (done == 1) return value;
         if (done < 0 && retry_call(errno)) continue;
-        fail("read", port, errno);
+        fail(words("read"), port, errno);
     }
 }
 

@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include "language/words.hpp"
 #include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -25,8 +29,8 @@ struct Reserved {
     const char* what;
 };
 constexpr Reserved reserved_ranges[] = {
-    {0x0000, 0x00FF, "lies among the PC's own controllers (0h-FFh)"},
-    {0x0CF8, 0x0CFF, "reaches the PCI configuration ports (CF8h-CFFh)"},
+    {0x0000, 0x00FF, language::to_be_said("lies among the PC's own controllers (0h-FFh)")},
+    {0x0CF8, 0x0CFF, language::to_be_said("reaches the PCI configuration ports (CF8h-CFFh)")},
 };
 
 // "parport0", not "parport0 (ecr)": the name of a port's main ranges.
@@ -62,11 +66,12 @@ std::string range_text(const IoRange& range) {
 std::string refusal(std::uint16_t base, const std::vector<IoRange>& ranges) {
     const unsigned last = base + 2u;
     for (const Reserved& reserved : reserved_ranges) {
-        if (base <= reserved.last && last >= reserved.first) return reserved.what;
+        if (base <= reserved.last && last >= reserved.first) return words(reserved.what);
     }
     for (const IoRange& range : ranges) {
         if (range.leaf && is_driver_name(range.name) && base <= range.last && last >= range.first)
-            return "is held by " + range.name + " (" + range_text(range) + " in /proc/ioports)";
+            return language::fill(words("is held by {1} ({2} in /proc/ioports)"),
+                                  {range.name, range_text(range)});
     }
     return {};
 }
@@ -98,7 +103,8 @@ ParallelBases::ParallelBases(const std::vector<IoRange>& ranges, std::vector<std
                         [base](const ListedPort& port) { return port.base == base; }))
             continue;
         if (const std::string why = refusal(base, ranges); !why.empty())
-            throw SetupError(port_address_text(base) + " " + why + ", never a parallel port");
+            throw SetupError(language::fill(words("{1} {2}, never a parallel port"),
+                                            {port_address_text(base), why}));
     }
 }
 
@@ -111,27 +117,30 @@ bool ParallelBases::is_base(std::uint16_t base) const {
 }
 
 std::string ParallelBases::description() const {
-    std::string standard = "the standard bases";
+    std::string standard = words("the standard bases");
     for (const std::uint16_t base : standard_bases) {
         standard += (base == standard_bases[0] ? " " : ", ") + port_address_text(base);
     }
     std::string text;
     if (listed_.empty()) {
-        text = "/proc/ioports lists no parallel port on this machine, which leaves " + standard;
+        text = language::fill(
+            words("/proc/ioports lists no parallel port on this machine, which leaves {1}"),
+            {standard});
     } else {
-        text = "this machine has";
+        std::string ports;
         for (const ListedPort& port : listed_) {
-            text += (&port == &listed_.front() ? " " : ", ") + port.name + " at " +
-                    port_address_text(port.base);
+            ports += (&port == &listed_.front() ? "" : ", ") +
+                     language::fill(words("{1} at {2}"), {port.name, port_address_text(port.base)});
         }
-        text += " in /proc/ioports, besides " + standard;
+        text = language::fill(words("this machine has {1} in /proc/ioports, besides {2}"),
+                              {ports, standard});
     }
     if (!named_.empty()) {
-        text += " and";
+        text += words(" and");
         for (const std::uint16_t base : named_) {
             text += (base == named_.front() ? " " : ", ") + port_address_text(base);
         }
-        text += " of TORVELIN_DEVPORT_BASES";
+        text += words(" of TORVELIN_DEVPORT_BASES");
     }
     return text;
 }
@@ -182,9 +191,9 @@ std::vector<std::uint16_t> named_bases(std::string_view text) {
             std::from_chars(item.data(), item.data() + item.size(), value, radix);
         if (item.empty() || error != std::errc() || end != item.data() + item.size() ||
             value > last_base) {
-            throw SetupError("\"" + std::string(typed) +
-                             "\" is no base address (decimal or 0x hexadecimal, 0 to 65533, "
-                             "separated by commas)");
+            throw SetupError(language::fill(words("\"{1}\" is no base address (decimal or 0x "
+                                                  "hexadecimal, 0 to 65533, separated by commas)"),
+                                            {typed}));
         }
         bases.push_back(static_cast<std::uint16_t>(value));
     }

@@ -6,12 +6,16 @@
 #include <string>
 #include <system_error>
 
+#include "language/words.hpp"
 #include "platform/ports/parallel/parport_device.hpp"
 #include "platform/ports/parallel/port_address_text.hpp"
 #include "platform/ports/port_failure.hpp"
 #include "platform/setup_error.hpp"
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -31,10 +35,10 @@ bool listed_before(const ListedPort& a, const ListedPort& b) {
 // The driver writes the base address in decimal, followed by the upper range's base.
 std::uint16_t read_base_address(const std::filesystem::path& file) {
     std::ifstream in(file);
-    if (!in) throw SetupError(file.string() + ": cannot be read");
+    if (!in) throw SetupError(language::fill(words("{1}: cannot be read"), {file.string()}));
     unsigned long base = 0;
     if (!(in >> base) || base > 0xFFFF) {
-        throw SetupError(file.string() + ": no base address in it");
+        throw SetupError(language::fill(words("{1}: no base address in it"), {file.string()}));
     }
     return static_cast<std::uint16_t>(base);
 }
@@ -87,13 +91,14 @@ bool ParportAuto::drives_parallel_port(int number) const {
 
 std::string ParportAuto::findings() const {
     if (unmatched_bases_.empty()) return {};
-    std::string text = "no parallel port " + typed_addresses_text(unmatched_bases_);
+    std::string text =
+        language::fill(words("no parallel port {1}"), {typed_addresses_text(unmatched_bases_)});
     if (ports_.empty()) {
-        return text +
-               "; this machine has no parallel port that the kernel knows of (sudo modprobe "
-               "parport_pc ppdev loads its drivers)";
+        return text + words(
+                          "; this machine has no parallel port that the kernel knows of (sudo "
+                          "modprobe parport_pc ppdev loads its drivers)");
     }
-    text += "; this machine has ";
+    text += words("; this machine has ");
     bool first = true;
     for (const ListedPort& listed : ports_) {
         if (!first) text += ", ";
@@ -102,11 +107,13 @@ std::string ParportAuto::findings() const {
         std::string about = listed.base ? port_address_text(*listed.base) : "";
         if (!listed.port) {
             // "888 (378h)" becomes "888 (378h, unusable: ...)".
-            about = about.empty() ? "(unusable: " + listed.unusable + ")"
-                                  : about.substr(0, about.size() - 1) +
-                                        ", unusable: " + listed.unusable + ")";
+            about = about.empty()
+                        ? language::fill(words("(unusable: {1})"), {listed.unusable})
+                        : about.substr(0, about.size() - 1) +
+                              language::fill(words(", unusable: {1})"), {listed.unusable});
         }
-        if (!about.empty()) text += (listed.base ? " at " : " ") + about;
+        if (!about.empty())
+            text += (listed.base ? language::fill(words(" at {1}"), {about}) : " " + about);
     }
     return text;
 }

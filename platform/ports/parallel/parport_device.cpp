@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "language/words.hpp"
 #include "platform/crash_call.hpp"
 #include "platform/interrupted_calls.hpp"
 #include "platform/ports/ioctl_retrying.hpp"
@@ -28,6 +29,9 @@
 #endif
 
 namespace torvelin::platform {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 namespace {
 
@@ -87,8 +91,7 @@ public:
 
 private:
     static PortFailure failure(const std::string& device, const char* what, int error) {
-        return PortFailure(device + ": claim: " + what + ": " +
-                           std::system_category().message(error));
+        return PortFailure(device + ": claim: " + what + ": " + words.system_error(error));
     }
 
     void take_signal(const std::string& device) {
@@ -125,11 +128,11 @@ ParportDevice::ParportDevice(std::string device, ClaimWait wait, std::filesystem
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
-        std::string cause = device_ + ": " + std::system_category().message(error);
+        std::string cause = device_ + ": " + words.system_error(error);
         if (error == EACCES || error == EPERM) {
-            cause +=
+            cause += words(
                 " (members of the lp group may use the port: sudo adduser $USER lp, then log in "
-                "again)";
+                "again)");
         }
         throw SetupError(cause);
     }
@@ -139,8 +142,9 @@ ParportDevice::ParportDevice(std::string device, ClaimWait wait, std::filesystem
     if (ioctl_retrying(fd_, PPGETMODE, &mode) < 0) {
         const int error = errno;
         ::close(fd_);
-        throw SetupError(device_ + ": no parallel-port device (" +
-                         std::system_category().message(error) + ")");
+        throw SetupError(
+            device_ + ": " +
+            language::fill(words("no parallel-port device ({1})"), {words.system_error(error)}));
     }
     // The driver's device parportN is the character device of major 99 and minor N.
     struct stat status {};
@@ -163,7 +167,7 @@ ParportDevice::~ParportDevice() {
 
 void ParportDevice::fail(const char* request) const {
     end_if_given_up(errno);
-    throw PortFailure(device_ + ": " + request + ": " + std::system_category().message(errno));
+    throw PortFailure(device_ + ": " + request + ": " + words.system_error(errno));
 }
 
 bool ParportDevice::claim() {
@@ -187,10 +191,10 @@ bool ParportDevice::claim() {
                     std::chrono::duration_cast<std::chrono::duration<double>>(wait_.patience);
                 char waited[32];
                 std::snprintf(waited, sizeof waited, "%g s", seconds.count());
-                throw PortFailure(device_ +
-                                  ": held by another program or by the printer "
-                                  "driver lp (given up after " +
-                                  waited + ")");
+                throw PortFailure(device_ + ": " +
+                                  language::fill(words("held by another program or by the "
+                                                       "printer driver lp (given up after {1})"),
+                                                 {waited}));
             }
         }
     }
@@ -207,11 +211,13 @@ void ParportDevice::refuse_registration() const {
     const int error = errno;
     unsigned int modes = 0;
     if (ioctl_retrying(fd_, PPGETMODES, &modes) < 0) {
-        throw PortFailure(device_ + ": no parallel port behind this device (" +
-                          std::system_category().message(error) + ")");
+        throw PortFailure(device_ + ": " +
+                          language::fill(words("no parallel port behind this device ({1})"),
+                                         {words.system_error(error)}));
     }
-    throw PortFailure(device_ + ": held exclusively by " +
-                      exclusive_holder_text(driver_dir_, port_number_));
+    throw PortFailure(device_ + ": " +
+                      language::fill(words("held exclusively by {1}"),
+                                     {exclusive_holder_text(driver_dir_, port_number_)}));
 }
 
 void ParportDevice::reopen() {
@@ -243,8 +249,9 @@ void ParportDevice::check_port_still_there() const {
     unsigned int modes = 0;
     if (ioctl_retrying(fd_, PPGETMODES, &modes) == 0) return;
     if (errno == ENODEV) {
-        throw PortFailure(device_ +
-                          ": the parallel port is gone (adapter unplugged or driver unloaded)");
+        throw PortFailure(device_ + ": " +
+                          words("the parallel port is gone (adapter unplugged or driver "
+                                "unloaded)"));
     }
     fail("mode query");
 }

@@ -3,11 +3,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "language/words.hpp"
+
 namespace torvelin::platform {
 
-namespace {
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
-constexpr std::string_view shares_nothing = "lets no other user share the port";
+namespace {
 
 // The first user the driver lists on the port; an exclusive user is the only one.
 std::string listed_user(const std::filesystem::path& driver_dir, int number) {
@@ -27,14 +30,16 @@ std::string exclusive_holder_text(const std::filesystem::path& driver_dir,
     const std::string user = number ? listed_user(driver_dir, *number) : "";
     if (std::string_view(user).starts_with("ppdev")) {
         const std::string device = "/dev/parport" + std::to_string(*number);
-        return user + ", a program on " + device + " that " + std::string(shares_nothing) +
-               " (lsof " + device + " names it)";
+        return language::fill(words("{1}, a program on {2} that lets no other user share the "
+                                    "port (lsof {2} names it)"),
+                              {user, device});
     }
     if (std::string_view(user).starts_with("lp")) {
-        return user + ", the printer driver lp, which " + std::string(shares_nothing);
+        return language::fill(
+            words("{1}, the printer driver lp, which lets no other user share the port"), {user});
     }
-    return (user.empty() ? "another program or driver" : user) + ", which " +
-           std::string(shares_nothing);
+    return language::fill(words("{1}, which lets no other user share the port"),
+                          {user.empty() ? std::string(words("another program or driver")) : user});
 }
 
 }  // namespace torvelin::platform
