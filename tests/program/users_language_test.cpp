@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/card_images.hpp"
@@ -89,6 +90,12 @@ const std::vector<std::string>& write_every_kind_of_card(const std::filesystem::
 
 // A run of one of the programs: its arguments and the settings it runs under.
 struct ProgramRun {
+    ProgramRun(const char* program_path, Arguments program_arguments, Environment run_settings,
+               std::string answers = "")
+        : program(program_path),
+          arguments(std::move(program_arguments)),
+          settings(std::move(run_settings)),
+          input(std::move(answers)) {}
     const char* program;
     Arguments arguments;
     Environment settings;

@@ -20,7 +20,7 @@ inline std::string port_address_text(std::uint16_t address) {
 // the user's language.
 template <typename Addresses>
 std::string typed_addresses_text(const Addresses& addresses) {
-    constexpr language::Words words = language::Words::users();
+    using language::in_users_language::words;
     std::string text;
     bool first = true;
     for (const std::uint16_t address : addresses) {
