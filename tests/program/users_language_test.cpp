@@ -112,7 +112,14 @@ RedirectedResult run_in(const std::filesystem::path& directory, const Environmen
 // Every output the programs give people but the dialogue.
 std::vector<ProgramRun> every_output_for_people(const std::vector<std::string>& cards) {
     const char* const decoder = TORVELIN_DECODE_BINARY;
-    std::vector<ProgramRun> runs{{decoder, {"--help"}, {}}, {decoder, {"--table", "."}, {}}};
+    std::vector<ProgramRun> runs{{decoder, {"--help"}, {}},
+                                 {decoder, {"--table", "."}, {}},
+                                 {decoder, {"--html", "."}, {}},
+                                 {decoder, {"--svg", "BROKEN.CAR"}, {}},
+                                 {decoder, {"--svg", "ABROAD.CAR"}, {}},
+                                 {decoder, {"--svg", "SAID-40.CAR"}, {}},
+                                 {decoder, {"--svg", "--compare", "USED.CAR", "BROKEN.CAR"}, {}},
+                                 {decoder, {"--svg", "USED.CAR", "FRESH.CAR"}, {}}};
     for (const std::string& card : cards) runs.push_back({decoder, {card}, {}});
     for (const Arguments& arguments : std::vector<Arguments>{
              {"--compare", "USED.CAR", "BROKEN.CAR"},
@@ -125,6 +132,10 @@ std::vector<ProgramRun> every_output_for_people(const std::vector<std::string>& 
              {"--compare", "USED.CAR"},
              {"--compare", "--table", "USED.CAR", "FRESH.CAR"},
              {"--json", "--table", "USED.CAR"},
+             {"--svg", "--table", "USED.CAR"},
+             {"--html", "--json", "USED.CAR"},
+             {"--output"},
+             {"--output", "EMPTY", "USED.CAR"},
              {"--table", "EMPTY"},
              {"NONE.CAR"},
              {"JUNK.CAR"},
@@ -158,6 +169,26 @@ std::vector<ProgramRun> every_output_for_people(const std::vector<std::string>& 
         runs.push_back({dialogue, {}, settings});
     runs.push_back({dialogue, {}, {{"TORVELIN_PORT", "sim:ZEROS.CAR"}}, testing_support::one_card});
     return runs;
+}
+
+// The texts of a picture or a page (SVG, HTML), one a line: what lies between their tags, out of
+// their style sheets and patterns; any other output as it is.
+std::string texts_of(const std::string& output) {
+    if (!output.starts_with("<")) return output;
+    std::string texts;
+    std::size_t at = 0;
+    while (at < output.size()) {
+        const std::size_t open = output.find('<', at);
+        texts += output.substr(at, open - at) + "\n";
+        if (open == std::string::npos) break;
+        std::size_t close = output.find('>', open);
+        for (const std::string block : {"style", "defs", "script"}) {
+            if (output.compare(open + 1, block.size(), block) == 0)
+                close = output.find("</" + block + ">", open);
+        }
+        at = close == std::string::npos ? output.size() : output.find('>', close) + 1;
+    }
+    return texts;
 }
 
 // The columns of a line (its parts between runs of blanks), each holding words once the file
@@ -221,7 +252,8 @@ TEST(UsersLanguage, EveryTextForPeopleIsFrenchUnderAFrenchLocale) {
         EXPECT_FALSE(in_english.output.empty() && in_english.errors.empty());
         std::vector<std::pair<std::string, std::string>> said{
             {in_english.errors, in_french.errors}};
-        if (run.input.empty()) said.emplace_back(in_english.output, in_french.output);
+        if (run.input.empty())
+            said.emplace_back(texts_of(in_english.output), texts_of(in_french.output));
         for (const auto& [said_in_english, said_in_french] : said) {
             std::set<std::string> english_columns;
             for (const std::string& line : lines_of(said_in_english))
