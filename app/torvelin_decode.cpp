@@ -12,11 +12,11 @@
 #include <system_error>
 #include <vector>
 
-#include "app/decode_program/card_picture.hpp"
 #include "app/decode_program/card_report.hpp"
 #include "app/decode_program/catalogue.hpp"
-#include "app/decode_program/collection_page.hpp"
 #include "app/decode_program/command_line.hpp"
+#include "app/decode_program/picture/card_picture.hpp"
+#include "app/decode_program/picture/collection_page.hpp"
 #include "app/decode_program/read_comparison.hpp"
 #include "card_image/card_image.hpp"
 #include "decode/decode_card.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/decode_program/collection_page.hpp"
+#include "app/decode_program/picture/collection_page.hpp"
 #include "decode/decode_card.hpp"
 #include "tests/support/card_images.hpp"
 

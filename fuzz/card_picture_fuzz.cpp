@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/decode_program/card_picture.hpp"
-#include "app/decode_program/collection_page.hpp"
+#include "app/decode_program/picture/card_picture.hpp"
+#include "app/decode_program/picture/collection_page.hpp"
 #include "decode/decode_card.hpp"
 
 namespace {

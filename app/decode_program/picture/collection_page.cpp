@@ -1,11 +1,11 @@
-#include "app/decode_program/collection_page.hpp"
+#include "app/decode_program/picture/collection_page.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "app/decode_program/card_picture.hpp"
-#include "app/decode_program/markup_text.hpp"
-#include "app/decode_program/picture_wording.hpp"
+#include "app/decode_program/picture/card_picture.hpp"
+#include "app/decode_program/picture/markup_text.hpp"
+#include "app/decode_program/picture/picture_wording.hpp"
 
 namespace torvelin::app::decode_program {
 

@@ -1,11 +1,11 @@
-#include "app/decode_program/card_picture.hpp"
+#include "app/decode_program/picture/card_picture.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "app/decode_program/card_cells.hpp"
-#include "app/decode_program/markup_text.hpp"
-#include "app/decode_program/picture_wording.hpp"
+#include "app/decode_program/picture/card_cells.hpp"
+#include "app/decode_program/picture/markup_text.hpp"
+#include "app/decode_program/picture/picture_wording.hpp"
 #include "decode/compare_reads.hpp"
 #include "encoding/visible_text.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/decode_program/markup_text.hpp"
+#include "app/decode_program/picture/markup_text.hpp"
 
 namespace torvelin::app::decode_program {
 

@@ -1,6 +1,6 @@
 // What each cell of a card's picture stands for, and which cells a failing check marks, on cards
 // built to show each case.
-#include "app/decode_program/card_cells.hpp"
+#include "app/decode_program/picture/card_cells.hpp"
 
 #include <gtest/gtest.h>
 

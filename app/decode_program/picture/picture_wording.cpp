@@ -1,4 +1,4 @@
-#include "app/decode_program/picture_wording.hpp"
+#include "app/decode_program/picture/picture_wording.hpp"
 
 #include "app/decode_program/hex_text.hpp"
 #include "app/decode_program/wording.hpp"

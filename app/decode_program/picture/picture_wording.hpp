@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/decode_program/card_cells.hpp"
+#include "app/decode_program/picture/card_cells.hpp"
 #include "decode/card_record.hpp"
 #include "language/words.hpp"
 

@@ -1,5 +1,5 @@
 // Names and words written into a picture or a page: their markup characters never become markup.
-#include "app/decode_program/markup_text.hpp"
+#include "app/decode_program/picture/markup_text.hpp"
 
 #include <gtest/gtest.h>
 

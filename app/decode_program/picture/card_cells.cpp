@@ -1,4 +1,4 @@
-#include "app/decode_program/card_cells.hpp"
+#include "app/decode_program/picture/card_cells.hpp"
 
 namespace torvelin::app::decode_program {
 
