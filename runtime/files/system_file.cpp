@@ -2,10 +2,14 @@
 
 #include <stdexcept>
 
+#include "language/words.hpp"
 #include "runtime/common/run_time_error.hpp"
 #include "runtime/files/file_failures.hpp"
 
 namespace torvelin::runtime {
+
+// Said on standard error, in the user's language.
+using language::in_users_language::words;
 
 SystemFile::SystemFile(platform::FileSystem& files, platform::FileHandle handle,
                        Text file_system_name, std::size_t capacity, bool character_device,
@@ -75,9 +79,10 @@ void SystemFile::flush() {
 void SystemFile::check_still_named() const {
     if (character_device_ || !files_.unnamed(handle_)) return;
     const std::size_t last_separator = name_.find_last_of("\\/:");
-    throw std::runtime_error(name_.substr(last_separator + 1) +
-                             ": the file was removed while it was written (it, or its "
-                             "directory, was deleted or replaced): what was read is not on disk");
+    throw std::runtime_error(
+        language::fill(words("{1}: the file was removed while it was written (it, or its "
+                             "directory, was deleted or replaced): what was read is not on disk"),
+                       {name_.substr(last_separator + 1)}));
 }
 
 void SystemFile::close() {
