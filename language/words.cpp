@@ -69,9 +69,12 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
     std::string text;
     std::size_t at = 0;
     while (at < pattern.size()) {
-        const std::size_t open = pattern.find('{', at);
-        const std::size_t close = open == std::string_view::npos ? open : pattern.find('}', open);
+        const std::size_t first_open = pattern.find('{', at);
+        const std::size_t close =
+            first_open == std::string_view::npos ? first_open : pattern.find('}', first_open);
         if (close == std::string_view::npos) break;
+        // The brace nearest the closing one opens the placeholder: "{{1}}" is a value in braces.
+        const std::size_t open = pattern.rfind('{', close);
         text += pattern.substr(at, open - at);
         const std::string_view number = pattern.substr(open + 1, close - open - 1);
         std::size_t index = 0;
