@@ -368,19 +368,33 @@ bool PtySession::wait_for_cursor_shown_at(int column, std::chrono::milliseconds 
     return true;
 }
 
+// The process's own descriptor becomes readable as it exits; the terminal's output is read
+// meanwhile, so that a program blocked on a full terminal can go on.
 int PtySession::wait_for_exit(std::chrono::milliseconds timeout) {
+    if (exited_) return exit_status_;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!exited_ && std::chrono::steady_clock::now() < deadline) {
-        pump(std::chrono::milliseconds(20));
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (process < 0) throw std::runtime_error("pidfd_open failed");
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd ready[2] = {{master_, POLLIN, 0}, {process, POLLIN, 0}};
+        if (poll(ready, 2, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR) break;
+        if ((ready[0].revents & POLLIN) != 0) pump(std::chrono::milliseconds(0));
+        if ((ready[1].revents & POLLIN) == 0) continue;
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            exited_ = true;
-            if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
-            if (WIFSIGNALED(status)) exit_signal_ = WTERMSIG(status);
-            while (pump(std::chrono::milliseconds(20))) {
-            }
+        waitpid(pid_, &status, 0);
+        exited_ = true;
+        if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) exit_signal_ = WTERMSIG(status);
+        // What it wrote last may still be on its way through the terminal: a look at the
+        // terminal first hands on whatever is on its way, so the reads end with its last byte.
+        while (master_ >= 0 && pump(std::chrono::milliseconds(0))) {
         }
+        break;
     }
+    ::close(process);
     return exit_status_;
 }
 

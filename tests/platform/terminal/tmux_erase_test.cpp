@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/terminal/terminal_sequences.hpp"
 
@@ -51,17 +50,14 @@ TEST(Tmux, ErasesInTheCurrentBackgroundColour) {
     std::ofstream(script, std::ios::binary) << bytes;
     const std::string tmux =
         "tmux -L torvelin-test-" + std::to_string(::getpid()) + " -f /dev/null";
+    // The pane signals a channel once the bytes are out; the server reads the pane's output
+    // before it takes that signal's client, and the capture's after that.
     ASSERT_EQ(std::system((tmux + " new-session -d -s erase -x 80 -y 25 \"cat '" + script.string() +
-                           "'; exec sleep 30\"")
+                           "'; " + tmux + " wait-for -S shown; exec sleep 30\"")
                               .c_str()),
               0);
-    std::string screen;
-    for (int tries = 0; tries < 100; ++tries) {
-        screen = output_of(tmux + " capture-pane -t erase -p -e");
-        if (screen.find("\x1b[49mZ\n", screen.rfind('\n', screen.size() - 2)) != std::string::npos)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    EXPECT_EQ(std::system(("timeout 10 " + tmux + " wait-for shown").c_str()), 0);
+    const std::string screen = output_of(tmux + " capture-pane -t erase -p -e");
     std::system((tmux + " kill-server").c_str());
     std::filesystem::remove(script);
 

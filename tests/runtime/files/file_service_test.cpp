@@ -1,5 +1,6 @@
 #include "runtime/files/file_service.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -388,6 +389,9 @@ TEST(FileFaults, AFileInUseIsRefused) {
     std::filesystem::copy_file("/bin/sleep", program);
     std::filesystem::permissions(program, std::filesystem::perms(0755));
     const auto size = size_on_disk(program);
+    // The pipe's writing end closes with the exec: its end of file tells that the program runs.
+    int started[2];
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -395,12 +399,10 @@ TEST(FileFaults, AFileInUseIsRefused) {
         ::execv(program.c_str(), argv);
         _exit(127);
     }
-    const auto exe = "/proc/" + std::to_string(child) + "/exe";
-    for (int i = 0; i < 200; ++i) {
-        std::error_code ignored;
-        if (std::filesystem::read_symlink(exe, ignored) == program) break;
-        ::usleep(10000);
-    }
+    ::close(started[1]);
+    char none = 0;
+    ASSERT_EQ(::read(started[0], &none, 1), 0);
+    ::close(started[0]);
     EXPECT_EQ(error_number_of([&] { on.service.open_file("X.CAR", 1); }), 70);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

@@ -46,10 +46,12 @@ struct CheckFixture : ::testing::Test {
         }
         return std::nullopt;
     }
-    // Does `act` from another thread once the check holds the program in its pause.
+    // Does `act` from another thread once the check holds the program in its pause. The pause's
+    // wait counts the hook's changes from before it looks at the pause, so an act that comes
+    // before the wait sleeps still ends it.
     std::thread when_paused(std::function<void()> act) {
         return std::thread([this, act = std::move(act)] {
-            while (!hook.paused()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!hook.paused()) std::this_thread::yield();
             act();
         });
     }

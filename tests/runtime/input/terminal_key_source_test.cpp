@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -21,14 +22,40 @@ namespace {
 using platform::Key;
 using platform::KeyEvent;
 
+// Whether the thread sleeps, as the kernel reports its state.
+bool asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string line{std::istreambuf_iterator<char>(stat), {}};
+    const auto end_of_name = line.rfind(')');
+    return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
+}
+
+// A display that tells another thread how often the screen was shown: a wait shows it first.
+class ShowingDisplay : public platform::MemoryDisplay {
+public:
+    void present() override {
+        MemoryDisplay::present();
+        ++shown_;
+    }
+    int shown() const { return shown_; }
+
+private:
+    std::atomic<int> shown_{0};
+};
+
 struct TerminalKeySourceTest : ::testing::Test {
     KeyboardHook hook;
-    platform::MemoryDisplay display;
+    ShowingDisplay display;
     platform::SignalFlags signals;
     TerminalKeySource source{hook, display, signals};
 
     void press(std::initializer_list<KeyEvent> keys) {
         hook.keys_pressed({keys.begin(), keys.size()});
+    }
+    // From another thread: until the waiter's next wait has shown the screen (it had been shown
+    // `before` times) and sleeps, so that what comes next has to wake it.
+    void until_the_wait_sleeps(pid_t waiter, int before) const {
+        while (display.shown() == before || !asleep(waiter)) std::this_thread::yield();
     }
 };
 
@@ -42,8 +69,8 @@ TEST_F(TerminalKeySourceTest, KeysAreTranslatedAsTheyAreRead) {
 }
 
 TEST_F(TerminalKeySourceTest, WaitShowsTheScreenThenReturnsWhenAKeyComes) {
-    std::thread typist([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread typist([this, waiter = gettid(), before = display.shown()] {
+        until_the_wait_sleeps(waiter, before);
         press({{Key::character, 'k'}});
     });
     source.wait();
@@ -57,8 +84,8 @@ TEST_F(TerminalKeySourceTest, WaitReturnsAtOnceForAnEventOrASignal) {
     source.wait();
     ASSERT_TRUE(hook.take_event(KeyboardHook::break_key));
 
-    std::thread sender([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread sender([this, waiter = gettid(), before = display.shown()] {
+        until_the_wait_sleeps(waiter, before);
         signals.termination_requested = true;
         hook.wake();  // as the input thread does when the signal reaches it
     });
@@ -92,14 +119,6 @@ TEST_F(TerminalKeySourceTest, KeysTypedInATerminalReachTheEditorAndTheCheck) {
         EXPECT_THROW(check.check(), HostTermination);
     }
     close(terminal);
-}
-
-// Whether the thread sleeps, as the kernel reports its state.
-bool asleep(pid_t thread) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-    const std::string line{std::istreambuf_iterator<char>(stat), {}};
-    const auto end_of_name = line.rfind(')');
-    return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
 }
 
 // Real signals through the real keyboard: each ends a wait for keys at once, with no key and no
