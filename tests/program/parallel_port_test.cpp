@@ -18,6 +18,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -125,11 +126,20 @@ TEST(ParallelPortProgram, ReadsTheCardThroughTheNamedDeviceAndThroughPortIo) {
 // interrupts, none of them made again on the file of an interrupted one.
 TEST(ParallelPortProgram, APortHeldElsewhereIsWaitedForAShortTimeOnly) {
     {
+        // The holder lets go once the program's claim sleeps behind it.
         DoubleRun run;
+        const auto holder = run.directory.path() / "holder";
+        testing_support::write_file(holder, "");
+        std::thread lets_go([&run, &holder] {
+            EXPECT_TRUE(wait_for_file_text(run.double_log, "wait /dev/parport0\n"));
+            std::filesystem::remove(holder);
+        });
         const auto result = run_redirected(
             run.directory.path(),
-            run.environment("/dev/parport0,held=0-1000" + card_option(), "ppdev:/dev/parport0"),
+            run.environment("/dev/parport0,held=while:" + holder.string() + card_option(),
+                            "ppdev:/dev/parport0"),
             one_card);
+        lets_go.join();
         expect_card_read(run, result);
     }
     DoubleRun run;
