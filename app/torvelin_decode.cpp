@@ -31,7 +31,8 @@ using language::fill;
 using language::Words;
 
 // What the program says to people, on standard output and standard error, is in the user's
-// language; its JSON and CSV are not (the reports make them in English).
+// language; its JSON and CSV are not (the reports make them in English). Its pictures and pages
+// are in UTF-8, as they say, whatever the locale's character set.
 using language::in_users_language::words;
 
 constexpr int status_sound = 0;
@@ -130,7 +131,8 @@ public:
                           {path.string()}));
             return false;
         }
-        const std::string picture = decode_program::card_picture_svg(file, record, words);
+        const std::string picture =
+            decode_program::card_picture_svg(file, record, Words::users_in_utf8());
         std::FILE* out = std::fopen(path.c_str(), "wb");
         const bool written =
             out != nullptr && std::fwrite(picture.data(), 1, picture.size(), out) == picture.size();
@@ -175,7 +177,7 @@ int run_reports(const CommandLine& line) {
         if (pictures && !line.output_directory.empty()) {
             if (!picture_files.write(file, *record)) status = std::max(status, status_unreadable);
         } else if (pictures) {
-            write_out(decode_program::card_picture_svg(file, *record, words));
+            write_out(decode_program::card_picture_svg(file, *record, Words::users_in_utf8()));
         } else if (line.mode == decode_program::Mode::table ||
                    line.mode == decode_program::Mode::page) {
             entries.push_back({file, *record});
@@ -188,7 +190,8 @@ int run_reports(const CommandLine& line) {
         }
     }
     if (line.mode == decode_program::Mode::page)
-        write_out(decode_program::collection_page_html(entries, unreadable, words));
+        write_out(
+            decode_program::collection_page_html(entries, unreadable, Words::users_in_utf8()));
     if (line.mode == decode_program::Mode::table) {
         write_out(line.format == decode_program::Format::csv
                       ? decode_program::catalogue_csv(entries)
@@ -204,7 +207,7 @@ int run_comparison(const CommandLine& line) {
     const decode_program::ComparedRead a{line.files[0], *first};
     const decode_program::ComparedRead b{line.files[1], *second};
     if (line.format == decode_program::Format::svg)
-        write_out(decode_program::comparison_picture_svg(a, b, words));
+        write_out(decode_program::comparison_picture_svg(a, b, Words::users_in_utf8()));
     else if (line.format == decode_program::Format::json)
         write_out(decode_program::comparison_json(a, b));
     else

@@ -19,15 +19,20 @@ namespace {
 constexpr const char* domain = "torvelin";
 
 // The one state the words share, set once at the start, before anything is said: the user's
-// locale for the messages and their character set, or none for English.
+// locale for the messages and their character set, or none for English; and the same messages
+// in UTF-8.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 locale_t users_locale = nullptr;
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+locale_t users_utf8_locale = nullptr;
 
-// The catalogue's words, looked up under the user's locale for this call alone.
+// The catalogue's words, looked up under the user's locale for this call alone: gettext gives
+// them in the character set of the locale in use.
 template <typename Lookup>
-const char* in_users_locale(const char* english, Lookup lookup) {
-    if (users_locale == nullptr) return english;
-    const locale_t previous = uselocale(users_locale);
+const char* in_users_locale(bool utf8, const char* english, Lookup lookup) {
+    const locale_t locale = utf8 ? users_utf8_locale : users_locale;
+    if (locale == nullptr) return english;
+    const locale_t previous = uselocale(locale);
     const char* words = lookup();
     uselocale(previous);
     return words;
@@ -37,7 +42,7 @@ const char* in_users_locale(const char* english, Lookup lookup) {
 
 const char* Words::operator()(const char* english) const {
     if (!translated_) return english;
-    return in_users_locale(english, [english] { return dgettext(domain, english); });
+    return in_users_locale(utf8_, english, [english] { return dgettext(domain, english); });
 }
 
 std::string_view Words::operator()(std::string_view english) const {
@@ -50,17 +55,18 @@ const char* Words::plural(const char* singular, const char* plural_form,
                           unsigned long count) const {
     const char* english = count == 1 ? singular : plural_form;
     if (!translated_) return english;
-    return in_users_locale(english,
+    return in_users_locale(utf8_, english,
                            [&] { return dngettext(domain, singular, plural_form, count); });
 }
 
 std::string Words::system_error(int number) const {
-    if (!translated_ || users_locale == nullptr) return std::system_category().message(number);
-    return strerror_l(number, users_locale);
+    const locale_t locale = utf8_ ? users_utf8_locale : users_locale;
+    if (!translated_ || locale == nullptr) return std::system_category().message(number);
+    return strerror_l(number, locale);
 }
 
 std::string Words::shown(std::string_view text) const {
-    if (!translated_ || users_locale == nullptr) return encoding::made_visible(text);
+    if (!translated_ || utf8_ || users_locale == nullptr) return encoding::made_visible(text);
     return encoding::made_visible(
         text, encoding::terminal_bytes_of(nl_langinfo_l(CODESET, users_locale)));
 }
@@ -111,6 +117,11 @@ void choose_users_language() {
     if (!directory.empty()) bindtextdomain(domain, directory.c_str());
     // A locale that is not installed leaves the program in English, as it leaves every program.
     users_locale = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", nullptr);
+    if (users_locale != nullptr) {
+        const locale_t copy = duplocale(users_locale);
+        users_utf8_locale = copy != nullptr ? newlocale(LC_CTYPE_MASK, "C.UTF-8", copy) : nullptr;
+        if (users_utf8_locale == nullptr && copy != nullptr) freelocale(copy);
+    }
 }
 
 }  // namespace torvelin::language

@@ -16,6 +16,9 @@ class Words {
 public:
     // The user's language, once choose_users_language() has read it; English before.
     static constexpr Words users() { return Words(true); }
+    // The user's language in UTF-8 whatever the locale's character set: for a file that says it
+    // is UTF-8 (a picture, a page), which is read elsewhere than in the user's terminal.
+    static constexpr Words users_in_utf8() { return Words(true, true); }
     // English whatever the locale: the words that programs match.
     static constexpr Words english() { return Words(false); }
 
@@ -32,8 +35,10 @@ public:
     std::string shown(std::string_view text) const;
 
 private:
-    explicit constexpr Words(bool translated) : translated_(translated) {}
+    explicit constexpr Words(bool translated, bool utf8 = false)
+        : translated_(translated), utf8_(utf8) {}
     bool translated_;
+    bool utf8_;
 };
 
 // The words of a file whose every text for people is in the user's language, shared by every

@@ -329,6 +329,29 @@ TEST(UsersLanguage, TheLocaleChoosesTheLanguageAndItsCharacterSet) {
     }
 }
 
+// A picture and a page say they are UTF-8: their French is UTF-8 under a Latin-1 locale too,
+// while the text report takes the locale's character set.
+TEST(UsersLanguage, PicturesAndPagesAreUtf8UnderALatin1Locale) {
+    TemporaryDirectory directory;
+    write_every_kind_of_card(directory.path());
+    const Environment latin1 = in_locale({{"LANG", "fr_FR.ISO-8859-1"}});
+    for (const Arguments& arguments :
+         std::vector<Arguments>{{"--svg", "USED.CAR"},
+                                {"--html", "."},
+                                {"--svg", "--compare", "USED.CAR", "FRESH.CAR"}}) {
+        SCOPED_TRACE(arguments.front());
+        const std::string out =
+            run_in(directory.path(), latin1, {TORVELIN_DECODE_BINARY, arguments, {}}).output;
+        EXPECT_TRUE(out.find("encoding=\"UTF-8\"") != std::string::npos ||
+                    out.find("charset=\"utf-8\"") != std::string::npos);
+        EXPECT_NE(out.find("g\xC3\xA9n\xC3\xA9ration"), std::string::npos) << out.substr(0, 400);
+        EXPECT_EQ(out.find("g\xE9n\xE9ration"), std::string::npos);
+    }
+    const std::string report =
+        run_in(directory.path(), latin1, {TORVELIN_DECODE_BINARY, {"USED.CAR"}, {}}).output;
+    EXPECT_NE(report.find("g\xE9n\xE9ration"), std::string::npos) << report;
+}
+
 // Help is read in a terminal of 80 columns, in every language.
 TEST(UsersLanguage, HelpFitsEightyColumnsInEveryLanguage) {
     TemporaryDirectory directory;
