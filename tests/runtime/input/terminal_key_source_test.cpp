@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -53,9 +54,13 @@ struct TerminalKeySourceTest : ::testing::Test {
         hook.keys_pressed({keys.begin(), keys.size()});
     }
     // From another thread: until the waiter's next wait has shown the screen (it had been shown
-    // `before` times) and sleeps, so that what comes next has to wake it.
+    // `before` times) and sleeps, so that what comes next has to wake it; ten seconds at most,
+    // so that a wait that never shows the screen fails rather than hangs.
     void until_the_wait_sleeps(pid_t waiter, int before) const {
-        while (display.shown() == before || !asleep(waiter)) std::this_thread::yield();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((display.shown() == before || !asleep(waiter)) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
     }
 };
 
