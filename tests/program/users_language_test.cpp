@@ -352,20 +352,31 @@ TEST(UsersLanguage, PicturesAndPagesAreUtf8UnderALatin1Locale) {
     EXPECT_NE(report.find("g\xE9n\xE9ration"), std::string::npos) << report;
 }
 
-// Help is read in a terminal of 80 columns, in every language.
-TEST(UsersLanguage, HelpFitsEightyColumnsInEveryLanguage) {
+// Help and reports are read in a terminal of 80 columns, in every language: help within 80, a
+// report's lines within 79, as the report wraps them.
+TEST(UsersLanguage, HelpAndReportsFitTheTerminalInEveryLanguage) {
     TemporaryDirectory directory;
-    for (const auto& [env, program] :
-         {std::pair{english, TORVELIN_DECODE_BINARY}, std::pair{french, TORVELIN_DECODE_BINARY},
-          std::pair{english, TORVELIN_BINARY}, std::pair{french, TORVELIN_BINARY}}) {
-        SCOPED_TRACE(program);
-        const RedirectedResult result =
-            run_captured(directory.path(), env, "", program, {"--help"}, {}, {});
-        for (const std::string& line : lines_of(result.output)) {
-            const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
-                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-            });
-            EXPECT_LE(columns, 80) << line;
+    const std::vector<std::string> cards = write_every_kind_of_card(directory.path());
+    const auto widest = [](const std::string& text) {
+        std::size_t widest_line = 0;
+        for (const std::string& line : lines_of(text)) {
+            widest_line = std::max<std::size_t>(
+                widest_line, std::count_if(line.begin(), line.end(), [](char c) {
+                    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                }));
+        }
+        return widest_line;
+    };
+    for (const Environment& env : {english, french}) {
+        for (const char* program : {TORVELIN_DECODE_BINARY, TORVELIN_BINARY}) {
+            SCOPED_TRACE(program);
+            EXPECT_LE(widest(run_in(directory.path(), env, {program, {"--help"}, {}}).output), 80u);
+        }
+        for (const std::string& card : cards) {
+            SCOPED_TRACE(card);
+            EXPECT_LE(
+                widest(run_in(directory.path(), env, {TORVELIN_DECODE_BINARY, {card}, {}}).output),
+                79u);
         }
     }
 }
