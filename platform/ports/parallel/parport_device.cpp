@@ -72,14 +72,14 @@ public:
         if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
             const int error = errno;
             give_back_signal();
-            throw failure(device, "wake-up timer", error);
+            throw failure(device, words("wake-up timer"), error);
         }
         const itimerspec every_tick{{0, claim_tick_ns}, {0, claim_tick_ns}};
         if (timer_settime(timer_, 0, &every_tick, nullptr) != 0) {
             const int error = errno;
             timer_delete(timer_);
             give_back_signal();
-            throw failure(device, "wake-up timer", error);
+            throw failure(device, words("wake-up timer"), error);
         }
     }
     ~ClaimTicker() {
@@ -91,7 +91,8 @@ public:
 
 private:
     static PortFailure failure(const std::string& device, const char* what, int error) {
-        return PortFailure(device + ": claim: " + what + ": " + words.system_error(error));
+        return PortFailure(device + ": " + words("claim") + ": " + what + ": " +
+                           words.system_error(error));
     }
 
     void take_signal(const std::string& device) {
@@ -101,13 +102,13 @@ private:
         action.sa_flags = SA_SIGINFO;
         if (sigaction(SIGALRM, nullptr, &before_claim) != 0 ||
             sigaction(SIGALRM, &action, &previous_action_) != 0)
-            throw failure(device, "wake-up signal", errno);
+            throw failure(device, words("wake-up signal"), errno);
         sigset_t alarm;
         sigemptyset(&alarm);
         sigaddset(&alarm, SIGALRM);
         if (const int error = pthread_sigmask(SIG_UNBLOCK, &alarm, &previous_mask_); error != 0) {
             sigaction(SIGALRM, &previous_action_, nullptr);
-            throw failure(device, "wake-up signal", error);
+            throw failure(device, words("wake-up signal"), error);
         }
     }
 
@@ -179,7 +180,7 @@ bool ParportDevice::claim() {
             if (wait_.stop_waiting && wait_.stop_waiting()) return false;
             if (::ioctl(fd_, PPCLAIM) == 0) break;
             if (errno == ENXIO) refuse_registration();
-            if (errno != EINTR) fail("claim");
+            if (errno != EINTR) fail(words("claim"));
             // The interrupted claim leaves this file's device on the port's wait list, and the
             // driver would queue it there once more at each new claim on the same file: a
             // device queued twice stays on the list after the file is closed, and the driver
@@ -225,7 +226,7 @@ void ParportDevice::reopen() {
     do {
         fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
     } while (fd_ < 0 && retry_call(errno));
-    if (fd_ < 0) fail("claim: reopening the device");
+    if (fd_ < 0) fail(words("claim: reopening the device"));
 }
 
 void ParportDevice::release() {
@@ -253,7 +254,7 @@ void ParportDevice::check_port_still_there() const {
                           words("the parallel port is gone (adapter unplugged or driver "
                                 "unloaded)"));
     }
-    fail("mode query");
+    fail(words("mode query"));
 }
 
 void ParportDevice::write_register(ParallelRegister which, std::uint8_t value) {
@@ -261,11 +262,11 @@ void ParportDevice::write_register(ParallelRegister which, std::uint8_t value) {
     unsigned char byte = value;
     switch (which) {
         case ParallelRegister::data:
-            if (ioctl_retrying(fd_, PPWDATA, &byte) < 0) fail("data write");
+            if (ioctl_retrying(fd_, PPWDATA, &byte) < 0) fail(words("data write"));
             last_data_ = byte;
             return;
         case ParallelRegister::control:
-            if (ioctl_retrying(fd_, PPWCONTROL, &byte) < 0) fail("control write");
+            if (ioctl_retrying(fd_, PPWCONTROL, &byte) < 0) fail(words("control write"));
             return;
         case ParallelRegister::status:
             return;
@@ -277,13 +278,13 @@ std::uint8_t ParportDevice::read_register(ParallelRegister which) {
     unsigned char byte = 0;
     switch (which) {
         case ParallelRegister::data:
-            if (ioctl_retrying(fd_, PPRDATA, &byte) < 0) fail("data read");
+            if (ioctl_retrying(fd_, PPRDATA, &byte) < 0) fail(words("data read"));
             break;
         case ParallelRegister::status:
-            if (ioctl_retrying(fd_, PPRSTATUS, &byte) < 0) fail("status read");
+            if (ioctl_retrying(fd_, PPRSTATUS, &byte) < 0) fail(words("status read"));
             break;
         case ParallelRegister::control:
-            if (ioctl_retrying(fd_, PPRCONTROL, &byte) < 0) fail("control read");
+            if (ioctl_retrying(fd_, PPRCONTROL, &byte) < 0) fail(words("control read"));
             break;
     }
     // A removed port reads 00h in every register; a live reader never gives 00h while a card is
