@@ -113,8 +113,9 @@ public:
     PtySession& operator=(const PtySession&) = delete;
 
     void type(const std::string& bytes);
-    // Answers the key wait once its line shows: the key wait pauses, then drops every key typed
-    // so far, so the key goes well after the pause.
+    // Answers the key wait: the key wait pauses, then drops every key typed so far, so the key
+    // goes once the pause's time has passed since its line showed and the program's thread
+    // sleeps in its wait for a key.
     void answer_key_wait(const std::string& key = "x");
     // Reads output until the predicate holds on the screen (true) or the time runs out (false).
     bool wait_for_text(const std::string& utf8_text,
