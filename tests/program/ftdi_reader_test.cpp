@@ -157,6 +157,19 @@ TEST(FtdiReader, UnusableAdaptersStopBeforeAnyScreen) {
          "reader is not known (the pins of another may be a serial console's): d:1/2 0403:6001, "
          "serial number not readable; d:1/3 0403:6010 \"FT232R USB UART\", serial "
          "\\x1b[2KX\\a; name one, as TORVELIN_PORT=ftdi:d:1/2\n"},
+        // Naming the kind alone still leaves two to choose from.
+        {"two adapters of the kind named",
+         "0403:6001,serial=A10K,bus=1,address=4;0403:6001,serial=C3D4,bus=1,address=5;"
+         "0403:6014,serial=B7C8,bus=3,address=12",
+         {{"TORVELIN_PORT", "ftdi:i:0403:6001"}},
+         "TORVELIN_PORT: FTDI adapter i:0403:6001: 2 FTDI adapters are plugged in and which one "
+         "holds the reader is not known (the pins of another may be a serial console's): d:1/4 "
+         "0403:6001 \"FT232R USB UART\", serial A10K; d:1/5 0403:6001 \"FT232R USB UART\", serial "
+         "C3D4; name one, as TORVELIN_PORT=ftdi:s:0403:6001:A10K or ftdi:d:1/4\n"},
+        {"no adapter of the kind named",
+         "0403:6014",
+         {{"TORVELIN_PORT", "ftdi:i:0403:6001"}},
+         "TORVELIN_PORT: FTDI adapter i:0403:6001: no such FTDI device (device not found)\n"},
         {"no such adapter",
          "0403:6001",
          {{"TORVELIN_PORT", "ftdi:s:0403:6001:NOPE"}},

@@ -3,7 +3,9 @@
 #include <ftdi.h>
 #include <libusb.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -150,7 +152,18 @@ void FtdiReader::refuse(const std::string& cause) {
 }
 
 void FtdiReader::open(std::string_view converted) {
-    if (!converted.empty()) {
+    // "i:VENDOR:PRODUCT" with no index would take the first of several adapters of one kind, as
+    // the empty description would take the first of any: both are looked up and counted.
+    int vendor = 0;
+    int product = 0;
+    const bool ids_alone =
+        converted.starts_with("i:") && std::count(converted.begin(), converted.end(), ':') == 2;
+    if (ids_alone) {
+        const std::string ids(converted.substr(2));
+        char* end = nullptr;
+        vendor = static_cast<int>(std::strtol(ids.c_str(), &end, 16));
+        product = static_cast<int>(std::strtol(end + 1, nullptr, 16));
+    } else if (!converted.empty()) {
         if (ftdi_usb_open_string(context_, std::string(converted).c_str()) < 0)
             refuse(open_failure(context_));
         open_ = true;
@@ -158,8 +171,10 @@ void FtdiReader::open(std::string_view converted) {
     }
     // Vendor and product 0 ask libftdi for every FTDI chip it knows by its default ids.
     ftdi_device_list* devices = nullptr;
-    const int found = ftdi_usb_find_all(context_, &devices, 0, 0);
+    const int found = ftdi_usb_find_all(context_, &devices, vendor, product);
     if (found < 0) refuse(error_of(context_));
+    if (found == 0 && ids_alone)
+        refuse(language::fill(words("no such FTDI device ({1})"), {"device not found"}));
     if (found == 0) {
         refuse(
             words("no FTDI device is plugged in (lsusb lists none of 0403:6001, 0403:6010, "
