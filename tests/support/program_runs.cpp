@@ -1,11 +1,15 @@
 #include "tests/support/program_runs.hpp"
 
 #include <fcntl.h>
+#include <linux/cn_proc.h>
+#include <linux/connector.h>
+#include <linux/netlink.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,16 +133,100 @@ std::filesystem::path sample_card() {
     return std::filesystem::path(TORVELIN_SOURCE_DIR) / "samples" / "card.car";
 }
 
-pid_t thread_named(pid_t pid, const std::string& name) {
+namespace {
+
+// The id of the process's thread that has the name now, or -1.
+pid_t thread_now_named(pid_t pid, const std::string& name) {
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (int tries = 0; tries < 1000; ++tries) {
-        for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-            if (read_file(task.path() / "comm") == name + "\n")
-                return static_cast<pid_t>(std::stol(task.path().filename().string()));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::error_code gone;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
+        if (read_file(task.path() / "comm") == name + "\n")
+            return static_cast<pid_t>(std::stol(task.path().filename().string()));
     }
     return -1;
+}
+
+// The kernel's news of processes (the process events connector), which tells of every thread
+// that changes its name. Only a privileged user may listen: otherwise it is not open().
+class ProcessEvents {
+public:
+    ProcessEvents() : socket_(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_CONNECTOR)) {
+        sockaddr_nl address{};
+        address.nl_family = AF_NETLINK;
+        address.nl_groups = CN_IDX_PROC;
+        nlmsghdr header{};
+        cn_msg message{};
+        const proc_cn_mcast_op op = PROC_CN_MCAST_LISTEN;
+        char listen[news_at + sizeof op] = {};
+        header.nlmsg_len = sizeof listen;
+        header.nlmsg_type = NLMSG_DONE;
+        message.id = {CN_IDX_PROC, CN_VAL_PROC};
+        message.len = sizeof op;
+        std::memcpy(listen, &header, sizeof header);
+        std::memcpy(listen + sizeof header, &message, sizeof message);
+        std::memcpy(listen + news_at, &op, sizeof op);
+        if (socket_ >= 0 &&
+            (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+             ::send(socket_, listen, sizeof listen, 0) != static_cast<ssize_t>(sizeof listen))) {
+            ::close(socket_);
+            socket_ = -1;
+        }
+    }
+    ~ProcessEvents() {
+        if (socket_ >= 0) ::close(socket_);
+    }
+    ProcessEvents(const ProcessEvents&) = delete;
+    ProcessEvents& operator=(const ProcessEvents&) = delete;
+    bool open() const { return socket_ >= 0; }
+
+    // The thread of the process that takes the name next, or -1 once the deadline has passed.
+    pid_t next_named(pid_t pid, const std::string& name,
+                     std::chrono::steady_clock::time_point deadline) const {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{socket_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count()) + 1) <= 0)
+                return -1;
+            char buffer[4096];
+            const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
+            // News lost to a busy machine (ENOBUFS) may have held the name: it is looked at.
+            if (got < 0 && errno == ENOBUFS) {
+                const pid_t thread = thread_now_named(pid, name);
+                if (thread >= 0) return thread;
+            }
+            if (got < static_cast<ssize_t>(news_at + sizeof(proc_event))) continue;
+            proc_event event{};
+            std::memcpy(&event, buffer + news_at, sizeof event);
+            if (event.what != proc_event::PROC_EVENT_COMM) continue;
+            const auto& renamed = event.event_data.comm;
+            if (renamed.process_tgid == pid &&
+                std::string(renamed.comm, strnlen(renamed.comm, sizeof renamed.comm)) == name)
+                return renamed.process_pid;
+        }
+    }
+
+private:
+    // Where the news begins in a message: after the netlink header and the connector's.
+    static constexpr std::size_t news_at = sizeof(nlmsghdr) + sizeof(cn_msg);
+    int socket_;
+};
+
+}  // namespace
+
+// Listened for before the first look, so that a name taken between the look and the wait is
+// told. Without the kernel's news, the threads' names are looked at until one has it.
+pid_t thread_named(pid_t pid, const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const ProcessEvents events;
+    pid_t thread = thread_now_named(pid, name);
+    if (thread >= 0) return thread;
+    if (events.open()) return events.next_named(pid, name, deadline);
+    while (thread < 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        thread = thread_now_named(pid, name);
+    }
+    return thread;
 }
 
 bool wait_until_asleep(pid_t pid, pid_t thread) {
