@@ -11,6 +11,7 @@
 
 #include "platform/terminal/memory_display.hpp"
 #include "runtime/common/run_time_error.hpp"
+#include "tests/support/showing_display.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -27,7 +28,7 @@ const KeyEvent letter{Key::character, 'x'};
 // the check acted.
 struct CheckFixture : ::testing::Test {
     KeyboardHook hook;
-    platform::MemoryDisplay display;
+    testing_support::ShowingDisplay display;
     platform::SignalFlags signals;
     std::vector<std::string> log;
     KeyboardAndSignalCheck check{hook, display, signals, [this] {
@@ -46,12 +47,12 @@ struct CheckFixture : ::testing::Test {
         }
         return std::nullopt;
     }
-    // Does `act` from another thread once the check holds the program in its pause. The pause's
-    // wait counts the hook's changes from before it looks at the pause, so an act that comes
-    // before the wait sleeps still ends it.
+    // Does `act` from another thread once the check holds the program in its pause: it shows
+    // the screen as the pause begins. The pause's wait counts the hook's changes from before it
+    // looks at the pause, so an act that comes before the wait sleeps still ends it.
     std::thread when_paused(std::function<void()> act) {
-        return std::thread([this, act = std::move(act)] {
-            while (!hook.paused()) std::this_thread::yield();
+        return std::thread([this, act = std::move(act), before = display.shown()] {
+            EXPECT_TRUE(display.wait_until_shown_after(before));
             act();
         });
     }

@@ -4,8 +4,6 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -16,6 +14,7 @@
 #include "platform/terminal/terminal_keyboard.hpp"
 #include "runtime/common/run_time_error.hpp"
 #include "runtime/input/keyboard_event_check.hpp"
+#include "tests/support/showing_display.hpp"
 
 namespace torvelin::runtime {
 namespace {
@@ -31,22 +30,9 @@ bool asleep(pid_t thread) {
     return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
 }
 
-// A display that tells another thread how often the screen was shown: a wait shows it first.
-class ShowingDisplay : public platform::MemoryDisplay {
-public:
-    void present() override {
-        MemoryDisplay::present();
-        ++shown_;
-    }
-    int shown() const { return shown_; }
-
-private:
-    std::atomic<int> shown_{0};
-};
-
 struct TerminalKeySourceTest : ::testing::Test {
     KeyboardHook hook;
-    ShowingDisplay display;
+    testing_support::ShowingDisplay display;
     platform::SignalFlags signals;
     TerminalKeySource source{hook, display, signals};
 
@@ -54,13 +40,11 @@ struct TerminalKeySourceTest : ::testing::Test {
         hook.keys_pressed({keys.begin(), keys.size()});
     }
     // From another thread: until the waiter's next wait has shown the screen (it had been shown
-    // `before` times) and sleeps, so that what comes next has to wake it; ten seconds at most,
-    // so that a wait that never shows the screen fails rather than hangs.
+    // `before` times) and sleeps, so that what comes next has to wake it. The kernel tells of no
+    // moment when a thread begins to sleep: its state is looked at until it does.
     void until_the_wait_sleeps(pid_t waiter, int before) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((display.shown() == before || !asleep(waiter)) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        if (!display.wait_until_shown_after(before)) return;
+        while (!asleep(waiter)) std::this_thread::yield();
     }
 };
 
