@@ -117,7 +117,7 @@ TEST(ProgramSignals, StopAndContinueUnderAShellRedrawAndTakeTheKeysAgain) {
     ASSERT_TRUE(shell->wait_for_text("Lecture des données d'une TELECARTE"))
         << shell->screen_text();
     EXPECT_TRUE(shell->wait_for_text("): ? 88\n"));
-    EXPECT_EQ(shell->screen_text().find("Stopped"), std::string::npos) << shell->screen_text();
+    EXPECT_TRUE(shell->wait_for_text_gone("Stopped")) << shell->screen_text();
     EXPECT_EQ(shell->row(0), "Lecture des données d'une TELECARTE");
     shell->type("8\r");
     EXPECT_TRUE(shell->wait_for_text("nom du fichier (sans extension) ?")) << shell->screen_text();

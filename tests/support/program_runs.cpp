@@ -447,6 +447,16 @@ bool PtySession::wait_for_text(const std::string& utf8_text, std::chrono::millis
     }
 }
 
+bool PtySession::wait_for_text_gone(const std::string& utf8_text,
+                                    std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (screen_text().find(utf8_text) != std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pump(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 bool PtySession::wait_for_cursor_shown_at(int column, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!cursor_visible() || cursor_column() != column) {

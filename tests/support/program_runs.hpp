@@ -117,6 +117,10 @@ public:
     // goes once the pause's time has passed since its line showed and the program's thread
     // sleeps in its wait for a key.
     void answer_key_wait(const std::string& key = "x");
+    // Reads output until no row shows the text any more, or the time runs out (false): a
+    // redraw may reach the terminal in more than one read.
+    bool wait_for_text_gone(const std::string& utf8_text,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Reads output until the predicate holds on the screen (true) or the time runs out (false).
     bool wait_for_text(const std::string& utf8_text,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
