@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,8 +68,16 @@ const char* terminal_type() {
 // `why` gets the line that says so at the end.
 void refuse_printer_of_reader_port(platform::HostFiles& files, const platform::Ports& ports,
                                    std::string& why) {
-    files.refuse_printer_when([&ports, &why](const std::filesystem::path& printer) {
-        const std::optional<int> port = platform::parallel_port_of_printer(printer);
+    // The printer is asked at every byte that the echo sends it, and the port a printer device
+    // prints on does not change while the program runs: it is looked up once a name, so that a
+    // byte costs a question to the ports, not a look at the device and the parallel-port bus.
+    files.refuse_printer_when([&ports, &why,
+                               port_of = std::map<std::filesystem::path, std::optional<int>>()](
+                                  const std::filesystem::path& printer) mutable {
+        auto known = port_of.find(printer);
+        if (known == port_of.end())
+            known = port_of.emplace(printer, platform::parallel_port_of_printer(printer)).first;
+        const std::optional<int> port = known->second;
         if (!port || !ports.drives_parallel_port(*port)) return false;
         why = language::fill(
             words("{1} prints on parport{2}, the port of the card reader: no printer echo there"),
